@@ -17,12 +17,17 @@ class File {
 
   // Opens an existing file. With forWriting, the file is shared for reading only: when another
   // process (or another File of this one) already has it open for writing, the open fails, and
-  // while this File is open nobody else can open it for writing. nullptr when the path does not
-  // resolve, the file is absent or a folder, access is denied, or the sharing rule refuses.
+  // while this File is open nobody else can open it for writing (an open file description
+  // lock; programs that take no lock are seen through /proc). Without forWriting no lock is
+  // taken and nobody is kept out. nullptr when the path does not resolve, the file is absent or
+  // not a regular file (a folder, a device, a FIFO), access is denied, or the sharing rule
+  // refuses.
   static std::unique_ptr<File> openExisting(std::string_view windowsPath, bool forWriting);
 
   // Positioned transfers; each returns the number of bytes moved (0..size), never throws.
-  // A negative offset moves nothing.
+  // Fewer than size: end of file (read), or the system refused the rest (write: a full or
+  // failing disk). A negative offset moves nothing; writeAt on a File opened for reading moves
+  // nothing. writeAt is the one place this layer writes positioned bytes (see FileFaults.h).
   std::size_t readAt(std::int64_t offset, void* buffer, std::size_t size);
   std::size_t writeAt(std::int64_t offset, const void* bytes, std::size_t size);
 
@@ -37,11 +42,12 @@ class File {
   bool writable_;
 };
 
-// "Exists": the path opens for reading as a file (it is closed again at once). A folder does
-// not exist in this sense.
+// "Exists": the path opens for reading as a regular file (it is closed again at once). A
+// folder does not exist in this sense.
 bool fileExists(std::string_view windowsPath);
 
-// Deletes a file by path; false when it was not deleted.
+// Deletes a file by path (a symbolic link itself, not its target); false when it was not
+// deleted. Never deletes a folder.
 bool deleteFile(std::string_view windowsPath);
 
 }  // namespace platform
