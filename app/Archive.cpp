@@ -10,6 +10,7 @@
 #include "platform/File.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
+#include "platform/WinPath.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ void TForm1::startArchive() {
     return;
   }
 
-  archiveBasePath = upToLast(databasePath, '.', false);
+  // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
+  // same rule as the listing file: a dot in a folder name is no extension, and a name without
+  // one gets the suffix appended rather than a bare ".zip" in the folder above.
+  archiveBasePath = platform::withoutExtension(databasePath);
   std::string batch = "@echo on\n";
   batch += "cd \"" + databaseFolder + "\"\n";
   batch += "\"" + zipProgramPath + "\" 1kvr4959 -@ <1kvr4958.fl\n";

@@ -1,6 +1,8 @@
 // The main window: its form description, the recent files, the menu commands and the help texts.
 #include "app/Packer.h"
 
+#include <utility>
+
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
@@ -8,6 +10,46 @@
 #include "platform/vcl/Registry.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr char kAccelerator = '&';
+
+// A recent file's path as a menu caption. An "&" in a path is a character, so it goes in as
+// "&&", which the menu shows as one "&" and never takes for an accelerator.
+std::string captionOfPath(const std::string& path) {
+  std::string caption;
+  for (char c : path) {
+    caption += c;
+    if (c == kAccelerator) caption += kAccelerator;
+  }
+  return caption;
+}
+
+// A recent-file caption split into what stays in the item (the accelerator's mark taken out,
+// "&&" kept) and the path it shows ("&&" back to "&").
+struct CaptionParts {
+  std::string caption;
+  std::string path;
+};
+
+CaptionParts splitCaption(const std::string& caption) {
+  CaptionParts parts;
+  for (std::string::size_type i = 0; i < caption.size(); ++i) {
+    const char c = caption[i];
+    if (c != kAccelerator) {
+      parts.caption += c;
+      parts.path += c;
+    } else if (i + 1 < caption.size() && caption[i + 1] == kAccelerator) {
+      parts.caption += "&&";
+      parts.path += kAccelerator;
+      ++i;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
 
 TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Form1 = this;
@@ -83,7 +125,7 @@ void TForm1::FormCreate() {
     item->setVisible(false);
     item->setEnabled(false);
     if (!path.empty() && platform::fileExists(path)) {
-      item->setCaption(path);
+      item->setCaption(captionOfPath(path));
       item->setVisible(true);
       item->setEnabled(true);
     }
@@ -94,11 +136,9 @@ void TForm1::FormCreate() {
 void TForm1::FormResize() { Memo1->setBounds({Memo1->left(), Memo1->top(), width() - 20, height() - 90}); }
 
 std::string TForm1::stripAccelerator(vcl::TMenuItem* item) {
-  std::string caption = item->caption();
-  const std::string::size_type amp = caption.rfind('&');
-  if (amp != std::string::npos) caption.erase(amp, 1);
-  item->setCaption(caption);
-  return caption;
+  CaptionParts parts = splitCaption(item->caption());
+  item->setCaption(std::move(parts.caption));
+  return parts.path;
 }
 
 void TForm1::startRunFrom(vcl::TMenuItem* item) {
@@ -111,13 +151,12 @@ void TForm1::mru2Click() { startRunFrom(mru2); }
 void TForm1::mru3Click() { startRunFrom(mru3); }
 void TForm1::mru4Click() { startRunFrom(mru4); }
 
-// The dialog opens in the folder of the first recent file: its caption without the
-// accelerator marker the menu put before the drive letter, up to its last separator.
+// The dialog opens in the folder of the first recent file: the path its caption shows, up to
+// and including its last separator. With no recent file it opens in its default folder.
 void TForm1::Open1Click() {
-  const std::string caption = mru1->caption();
-  const std::string::size_type last = caption.find_last_of(":\\/");
-  const std::size_t p = last == std::string::npos ? 0 : last + 1;  // counted from 1
-  OpenDialog1->setInitialDir(p >= 1 && caption.size() > 1 ? caption.substr(1, p - 1) : std::string());
+  const std::string path = splitCaption(mru1->caption()).path;
+  const std::string::size_type last = path.find_last_of(":\\/");
+  OpenDialog1->setInitialDir(last == std::string::npos ? std::string() : path.substr(0, last + 1));
   if (!OpenDialog1->execute()) return;
   databasePath = OpenDialog1->fileName();
   packDatabase();

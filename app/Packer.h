@@ -83,7 +83,8 @@ class TForm1 : public vcl::TForm {
   void runMissingFileSearch();
   void startArchive();
 
-  // The caption of a recent-file item without its last "&", stored back into the item.
+  // The path a recent-file item shows: its caption without the accelerator's mark (the caption
+  // is stored back so), with "&&" read as the one "&" of the path.
   std::string stripAccelerator(vcl::TMenuItem* item);
 
   // Stored path of a media file <-> its full path, against databaseFolder.

@@ -87,6 +87,7 @@ inline constexpr char kWriteFailedEnd[] =
 inline constexpr char kOutsideStart[] =
     "There is at least one multi-media file referenced\nin this database which isn't in ";
 inline constexpr char kOutsideMiddle[] = "\nor a folder that is subordinate to ";
+// The last lines name a section of README.md by its heading: keep the two alike.
 inline constexpr char kOutsideEnd[] =
     "\n\nArranging to have things unpack correctly\n"
     "is too difficult for most users.  So we won't\n"
@@ -96,6 +97,8 @@ inline constexpr char kOutsideEnd[] =
     "\n"
     "The next version of Corvane will help\n"
     "you move them.\n"
-    "Corvane's documentation explains how to move media files safely.";
+    "How to move them so that the links stay good:\n"
+    "see \"Moving media files into the family folder\"\n"
+    "in README.md, which comes with Corvane.";
 
 }  // namespace texts

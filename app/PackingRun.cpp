@@ -83,6 +83,13 @@ void TForm1::packDatabase() {
     if (linksChanged) {
       deleteLists();
       collectMediaFiles();
+      // A repair may point a link at a full path under the database folder (a text that was
+      // already stored); this collection turned it into the ".\" form and listed it nowhere.
+      // One more pass finds it there, so the archive and the outside check see every file.
+      if (pathsRewritten) {
+        deleteLists();
+        collectMediaFiles();
+      }
     }
   }
 

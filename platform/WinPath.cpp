@@ -90,6 +90,27 @@ void appendComponents(std::string_view rest, std::vector<std::string>& component
   }
 }
 
+// Windows drops the dots and blanks that end a path ("Pics\a.jpg." and "Pics\a.jpg  " open
+// "Pics\a.jpg") and one dot that ends a folder's name before a separator ("Pics.\a.jpg" is
+// "Pics\a.jpg"), after "." and ".." are taken away. A last name of nothing but dots and blanks
+// goes, leaving its folder. False when a name becomes "." or ".." this way ("...\x"): that is
+// no name Windows looks up, and taken as one it would climb a folder on the host.
+bool trimAsWindows(std::vector<std::string>& components, bool endsInSeparator) {
+  bool named = true;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string& name = components[i];
+    const bool pathEnd = i + 1 == components.size() && !endsInSeparator;
+    if (pathEnd) {
+      while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    } else if (name.size() > 1 && name.back() == '.') {
+      name.pop_back();
+    }
+    if (name == "." || name == "..") named = false;
+  }
+  if (!components.empty() && components.back().empty()) components.pop_back();
+  return named;
+}
+
 // The entries of a folder equal to the 1252 name ignoring case: none, the one, or (stopping
 // there) a second one that makes the name ambiguous. Only called after the exact name was not
 // found.
@@ -229,6 +250,7 @@ void useDefaultWinePrefix() {
 std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive) {
   std::vector<std::string> components;
   appendComponents(pathWithoutDrive, components);
+  trimAsWindows(components, !pathWithoutDrive.empty() && isSeparator(pathWithoutDrive.back()));
   return components;
 }
 
@@ -252,6 +274,10 @@ std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, boo
     if (!isSeparator(rest.front())) appendComponents(std::string_view(*currentWindows).substr(2), components);
   }
   appendComponents(rest, components);
+  // A last name that was all dots and blanks leaves its folder, named as with a separator.
+  const std::size_t named = components.size();
+  if (!trimAsWindows(components, !rest.empty() && isSeparator(rest.back()))) return std::nullopt;
+  const bool trailingSeparator = (!rest.empty() && isSeparator(rest.back())) || components.size() < named;
 
   const std::optional<std::string> folder = drives().hostFolder(letter);
   if (!folder) return std::nullopt;
@@ -265,7 +291,6 @@ std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, boo
     if (!hostName) return std::nullopt;
     hostNames.push_back(std::move(*hostName));
   }
-  const bool trailingSeparator = isSeparator(rest.back());
   const auto finish = [&](std::string host) {
     if (trailingSeparator) host += '/';
     return ResolvedPath{std::move(host), false};
@@ -334,6 +359,13 @@ std::optional<std::string> toWindowsPath(std::string_view hostPath) {
 std::optional<std::string> windowsName(std::string_view hostName) {
   if (hostName.empty() || hasForbiddenCharacter(hostName)) return std::nullopt;
   return utf8ToAnsi(hostName);
+}
+
+std::string_view withoutExtension(std::string_view windowsPath) {
+  const std::size_t nameStart = windowsPath.find_last_of(":\\/");
+  const std::size_t dot = windowsPath.rfind('.');
+  const bool dotInName = dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
+  return dotInName ? windowsPath.substr(0, dot) : windowsPath;
 }
 
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {

@@ -60,9 +60,11 @@ struct ResolvedPath {
 
 // Windows path -> existing host path, each component resolved as Windows does (the exact name,
 // else the one entry equal ignoring case). "." and ".." are taken away first, as Windows does
-// (never above the drive's root); empty components are ignored. nullopt: no mapped drive, a UNC
-// path, a component that does not resolve or is ambiguous, a name Windows cannot hold (control
-// characters, < > : " | ? *), or text that is not valid code page 1252. A path without a drive
+// (never above the drive's root); empty components are ignored. Then, as Windows does, the dots
+// and blanks that end the path go, and one dot that ends a folder's name ("Pics.\a.jpg." is
+// "Pics\a.jpg"). nullopt: no mapped drive, a UNC path, a component that does not resolve or is
+// ambiguous, a name Windows cannot hold (control characters, < > : " | ? *, or "." and ".." left
+// by that trimming), or text that is not valid code page 1252. A path without a drive
 // is relative to the current folder; "\x" is on the current folder's drive; "C:x" is "C:\x".
 // With lastMayBeAbsent (a file about to be created) a last component that matches nothing is
 // converted as given. A trailing separator is kept, so a file named with one does not open.
@@ -80,9 +82,14 @@ std::optional<std::string> toWindowsPath(std::string_view hostPath);
 std::optional<std::string> windowsName(std::string_view hostName);
 
 // The components of a Windows path's part after its drive ("\\Photos\\.\\a.jpg" -> Photos, a.jpg),
-// "." and ".." taken away by name as Windows does before it looks at the disk; "\\" and "/"
-// both separate.
+// "." and ".." taken away by name and the trailing dots and blanks trimmed as Windows does before
+// it looks at the disk (see resolveWindowsPath); "\\" and "/" both separate.
 std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive);
+
+// The path without the extension of its file name: only the last "." after the last separator
+// ("\", "/" or a drive's ":") starts one. "C:\My.Data\tree" and "C:\Family\tree" have none and
+// come back whole; "C:\Family\my.tree.paf" gives "C:\Family\my.tree".
+std::string_view withoutExtension(std::string_view windowsPath);
 
 // Joins a folder and a name with exactly one backslash between them ("C:" + "x" gives "C:\x");
 // an empty folder gives the name alone.

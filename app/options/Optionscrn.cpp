@@ -4,6 +4,7 @@
 
 #include "app/Packer.h"
 #include "platform/Exit.h"
+#include "platform/WinPath.h"
 
 TOptionForm* OptionForm = nullptr;
 
@@ -22,10 +23,7 @@ constexpr char kNoDriveLettersCaption[] = "Whoops!";
 // file name without extension keeps its whole path rather than leaving a bare "_listing.txt"
 // in whatever folder is current.
 std::string defaultListingPath(const std::string& databasePath) {
-  const std::string::size_type nameStart = databasePath.find_last_of(":\\/");
-  const std::string::size_type dot = databasePath.rfind('.');
-  const bool dotInName = dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
-  return databasePath.substr(0, dotInName ? dot : databasePath.size()) + kListingSuffix;
+  return std::string(platform::withoutExtension(databasePath)) + kListingSuffix;
 }
 
 }  // namespace
@@ -82,6 +80,7 @@ TOptionForm::TOptionForm(vcl::TComponent* owner) : vcl::TForm(owner, "OptionForm
 
   // No default or cancel button: Enter and Escape press neither OK nor Cancel.
   cbToFile->OnClick = [this] { cbToFileClick(); };
+  ebListingFilePath->OnChange = [this] { ebListingFilePathChange(); };
   cbCreateArchive->OnClick = [this] { cbCreateArchiveClick(); };
   btnBrowseListing->OnClick = [this] { btnBrowseListingClick(); };
   btnCancel->OnClick = [this] { btnCancelClick(); };
@@ -114,9 +113,16 @@ void TOptionForm::cbCreateArchiveClick() {
   rbSelfEx->setEnabled(cbCreateArchive->checked());
 }
 
+// The box shows the path the listing goes to: what the user types there is that path.
+void TOptionForm::ebListingFilePathChange() {
+  if (cbToFile->checked()) Form1->listingFilePath = ebListingFilePath->text();
+}
+
 void TOptionForm::btnBrowseListingClick() {
-  // The edit box keeps showing the default path whatever the user picks here.
-  Form1->listingFilePath = SaveDialog1->execute() ? SaveDialog1->fileName() : std::string();
+  SaveDialog1->setFileName(ebListingFilePath->text());  // starts from what the box shows
+  if (!SaveDialog1->execute()) return;  // cancelled: the path stays as it was
+  ebListingFilePath->setText(SaveDialog1->fileName());
+  Form1->listingFilePath = SaveDialog1->fileName();
 }
 
 void TOptionForm::btnCancelClick() { platform::endProcess(0); }

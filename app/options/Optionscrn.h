@@ -19,7 +19,7 @@ class TOptionForm : public vcl::TForm {
   // --- Components, in tab order ---
   vcl::TCheckBox* cbListOnly;
   vcl::TCheckBox* cbToFile;
-  vcl::TEdit* ebListingFilePath;  // shows the default listing path; never read
+  vcl::TEdit* ebListingFilePath;  // the listing file's path: the default, a typed or a browsed one
   vcl::TButton* btnBrowseListing;
   vcl::TCheckBox* cbNormalizePaths;
   vcl::TCheckBox* cbSearchAndRescue;
@@ -42,7 +42,10 @@ class TOptionForm : public vcl::TForm {
   void cbToFileClick();
   // The archive kind can be chosen exactly when an archive is made.
   void cbCreateArchiveClick();
-  // Lets the user name the listing file; a cancelled dialog leaves no listing path.
+  // While the listing file is on, what is typed in the box is the listing path.
+  void ebListingFilePathChange();
+  // Lets the user name the listing file, which the box then shows; a cancelled dialog changes
+  // nothing.
   void btnBrowseListingClick();
   // Ends the program at once with status 0; the run does not go on.
   void btnCancelClick();

@@ -45,6 +45,8 @@ TEST_P(CollectTest, SortsEachReference) {
 const CollectCase kCollectCases[] = {
     {"RelativePathFound", {{100, "Photos\\me.jpg", ""}}, {"Photos\\me.jpg"}, {}, {}, false},
     {"DotBackslashPathFound", {{100, ".\\Photos\\me.jpg", ""}}, {".\\Photos\\me.jpg"}, {}, {}, false},
+    // Windows opens "me.jpg" for a name that ends in dots and blanks.
+    {"TrailingDotsAndBlanksAreIgnored", {{100, "Photos\\me.jpg. .", ""}}, {"Photos\\me.jpg. ."}, {}, {}, false},
     {"FileSystemIgnoresCaseOfTheRelativePath", {{100, "photos\\ME.jpg", ""}}, {"photos\\ME.jpg"}, {}, {}, false},
     {"AbsolutePathUnderTheFolderIsRewrittenAndListedNowhere", {{100, "C:\\Family\\Photos\\me.jpg", ""}}, {}, {}, {}, true},
     // The folder test counts letter case although the file system does not.

@@ -73,6 +73,37 @@ TEST_F(MainWindowTest, RecentFileItemRunsTheExactPathFromTheRegistry) {
   EXPECT_EQ(form_->mru1->caption(), "C:\\Family\\tree.paf");
 }
 
+// An "&" in a recent file's path is part of the path: the menu shows it, picking the item
+// opens that very file, and File > Open starts in its folder.
+TEST_F(MainWindowTest, RecentFileWithAnAmpersandIsShownAndOpenedAsItIs) {
+  PafBuilder b;
+  b.addIndividual();
+  b.build().writeTo(prefix_.host("C:\\A & B\\tree.paf"));
+  writeRecentFiles({"C:\\A & B\\tree.paf"});
+  startUp();
+  // "&&" is how a menu caption holds one "&"; the menu's accelerator goes before the drive.
+  EXPECT_EQ(form_->mru1->caption(), "&C:\\A && B\\tree.paf");
+
+  ui_.cancel();
+  form_->Open1Click();
+  const std::vector<ui::Shown> dialogs = ui_.shown(ui::Shown::Kind::OpenDialog);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].initialDir, "C:\\A & B\\");
+
+  ui_.click("btnOK").press(vcl::IDOK);
+  int status = -1;
+  try {
+    form_->mru1Click();
+  } catch (const ProcessEnded& ended) {
+    status = ended.status;
+  }
+  EXPECT_EQ(form_->databasePath, "C:\\A & B\\tree.paf");
+  EXPECT_EQ(lastMessage().caption, "All Done") << lastMessage().text;
+  EXPECT_EQ(status, 0);
+  // The caption keeps the path's "&" for the next time the menu is shown.
+  EXPECT_EQ(form_->mru1->caption(), "C:\\A && B\\tree.paf");
+}
+
 TEST_F(MainWindowTest, OpenStartsInTheFolderOfTheFirstRecentFile) {
   addFile("C:\\Family\\smith.paf");
   writeRecentFiles({"C:\\Family\\smith.paf"});

@@ -280,34 +280,50 @@ TEST_F(OptionsDialog, ListingFileIsNamedAfterTheDatabaseInItsFolder) {
   }
 }
 
-TEST_F(OptionsDialog, BrowseSetsOnlyTheListingPath) {
+// The listing box always shows the path the listing goes to: typing changes it, Browse puts
+// the chosen file in it, and a cancelled Browse changes nothing.
+TEST_F(OptionsDialog, ListingBoxShowsThePathThatIsUsed) {
+  constexpr char kDefault[] = "C:\\Family\\tree_listing.txt";
   struct Case {
     const char* what;
-    std::optional<std::string> picked;  // nullopt: the user cancels
+    std::optional<std::string> typed;   // typed into the box before Browse, if at all
+    bool browse;
+    std::optional<std::string> picked;  // nullopt: Browse cancelled
     std::string listing;
+    std::string presetInBrowse;         // the save dialog's file name when it opens
   };
   const Case cases[] = {
-      {"confirmed", "D:\\out.txt", "D:\\out.txt"},
-      {"cancelled", std::nullopt, ""},
+      {"default", std::nullopt, false, std::nullopt, kDefault, ""},
+      {"browse confirmed", std::nullopt, true, "D:\\out.txt", "D:\\out.txt", kDefault},
+      {"browse cancelled", std::nullopt, true, std::nullopt, kDefault, kDefault},
+      {"typed", "D:\\typed.txt", false, std::nullopt, "D:\\typed.txt", ""},
+      {"typed, then browse cancelled", "D:\\typed.txt", true, std::nullopt, "D:\\typed.txt", "D:\\typed.txt"},
+      {"typed, then browse confirmed", "D:\\typed.txt", true, "D:\\out.txt", "D:\\out.txt", "D:\\typed.txt"},
   };
   for (const Case& c : cases) {
     Form1->databasePath = "C:\\Family\\tree.paf";
     OptionForm->cbToFile->setChecked(false);
-    ui.click("cbToFile").click("btnBrowseListing");
-    c.picked ? ui.pick(*c.picked) : ui.cancel();
+    ui.click("cbToFile");
+    if (c.typed) ui.type("ebListingFilePath", *c.typed);
+    if (c.browse) {
+      ui.click("btnBrowseListing");
+      c.picked ? ui.pick(*c.picked) : ui.cancel();
+    }
     ui.click("btnOK");
+    const std::size_t dialogsBefore = ui.shown(ui::Shown::Kind::SaveDialog).size();
     showDialog();
 
     EXPECT_EQ(Form1->listingFilePath, c.listing) << c.what;
-    EXPECT_EQ(OptionForm->ebListingFilePath->text(), "C:\\Family\\tree_listing.txt") << c.what;
+    EXPECT_EQ(OptionForm->ebListingFilePath->text(), c.listing) << c.what;
     EXPECT_TRUE(OptionForm->cbToFile->checked()) << c.what;
     EXPECT_TRUE(Form1->toFile) << c.what;
 
     const std::vector<ui::Shown> dialogs = ui.shown(ui::Shown::Kind::SaveDialog);
-    ASSERT_FALSE(dialogs.empty()) << c.what;
+    ASSERT_EQ(dialogs.size(), dialogsBefore + (c.browse ? 1 : 0)) << c.what;
+    if (!c.browse) continue;
     const ui::Shown& shown = dialogs.back();
     EXPECT_EQ(shown.name, "SaveDialog1");
-    EXPECT_EQ(shown.fileName, "C:\\Family\\tree_listing.txt") << "preset to the default listing file";
+    EXPECT_EQ(shown.fileName, c.presetInBrowse) << c.what;
     EXPECT_EQ(shown.filter, "Text File|*.txt");
     EXPECT_EQ(shown.defaultExt, "*.txt");
     EXPECT_EQ(shown.caption, "") << "no title of its own";

@@ -75,6 +75,16 @@ TEST_F(PackingRunTest, OutsideFileIsAProblemNamingTheFolderTwice) {
                 0),
             0u);
   EXPECT_FALSE(form_->Timer1->enabled());
+
+  // The last lines send the user to a section of the README that exists, by its heading.
+  const std::string::size_type open = text.find("see \"");
+  ASSERT_NE(open, std::string::npos) << text;
+  const std::string::size_type close = text.find('"', open + 5);
+  ASSERT_NE(close, std::string::npos) << text;
+  const std::string heading = text.substr(open + 5, close - open - 5);
+  EXPECT_NE(text.find("in README.md", close), std::string::npos) << text;
+  const std::string readme = corvane::testing::readBytes(CORVANE_README);
+  EXPECT_NE(readme.find("\n## " + heading + "\n"), std::string::npos) << "README.md has no section \"" << heading << '"';
 }
 
 TEST_F(PackingRunTest, ListingFileHasBothBlocksInTextMode) {
@@ -90,12 +100,13 @@ TEST_F(PackingRunTest, ListingFileHasBothBlocksInTextMode) {
 TEST_F(PackingRunTest, UnwritableListingPathIsReportedAndTheRunGoesOn) {
   addFile("C:\\Family\\Photos\\me.jpg");
   installFamily(familyLinking({"Photos\\me.jpg"}));
-  ui_.click("cbToFile").click("btnBrowseListing").cancel().click("btnOK");
+  ui_.click("cbToFile").type("ebListingFilePath", "C:\\Absent\\listing.txt").click("btnOK");
   ui_.press(vcl::IDOK).press(vcl::IDOK);
   run();
   const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Whoops!");
+  EXPECT_EQ(boxes[0].text, "The listing file could not be written:\nC:\\Absent\\listing.txt");
   EXPECT_EQ(boxes[1].text, "Done!");
 }
 

@@ -77,12 +77,33 @@ TEST_F(ArchiveRun, SelfExtractingArchiveRecreatesTheFamilyInAnEmptyFolder) {
   EXPECT_EQ(corvane::testing::filesBelow(empty), expectedFiles("C:\\Family\\"));
 }
 
-TEST_F(ArchiveRun, DatabaseNameWithSeveralDotsKeepsAllButTheLast) {
-  installFamily("C:\\Family\\", "my.tree.paf");
-  const corvane::testing::ToolRun result = run("C:\\Family\\my.tree.paf", "OK\n");
-  EXPECT_TRUE(shows(result.output, "| C:\\Family\\my.tree.zip has been created.\n"));
-  EXPECT_TRUE(fs::exists(host("C:\\Family\\my.tree.zip")));
+// The archive takes the database's place with ".zip" for the file name's extension: a dot in a
+// folder name is none, and a name without one keeps its whole path.
+struct ArchiveNameCase {
+  const char* name;
+  const char* folder;
+  const char* database;
+  const char* archive;
+};
+
+class ArchiveNameTest : public ArchiveRun, public ::testing::WithParamInterface<ArchiveNameCase> {};
+
+TEST_P(ArchiveNameTest, ReplacesOnlyTheFileNamesExtension) {
+  const ArchiveNameCase& c = GetParam();
+  installFamily(c.folder, c.database);
+  const corvane::testing::ToolRun result = run(std::string(c.folder) + c.database, "OK\n");
+  EXPECT_TRUE(shows(result.output, std::string("message box: Done\n| ") + c.archive + " has been created.\n"));
+  EXPECT_EQ(corvane::testing::unpack(host(c.archive), root_.makeFolder("unpacked")), expectedFiles(c.folder, c.database));
 }
+
+const ArchiveNameCase kArchiveNames[] = {
+    {"DotInTheFolderName", "C:\\My.Data\\", "tree", "C:\\My.Data\\tree.zip"},
+    {"NoExtension", "C:\\Family\\", "tree", "C:\\Family\\tree.zip"},
+    {"SeveralDots", "C:\\Family\\", "my.tree.paf", "C:\\Family\\my.tree.zip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ArchiveNameTest, ::testing::ValuesIn(kArchiveNames),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(ArchiveRun, FolderWithBlanksAndAnAmpersand) {
   installFamily("C:\\My Family & Friends\\");
@@ -90,6 +111,26 @@ TEST_F(ArchiveRun, FolderWithBlanksAndAnAmpersand) {
   EXPECT_TRUE(shows(result.output, "| C:\\My Family & Friends\\tree.zip has been created.\n"));
   EXPECT_EQ(corvane::testing::unpack(host("C:\\My Family & Friends\\tree.zip"), root_.makeFolder("unpacked")),
             expectedFiles("C:\\My Family & Friends\\"));
+}
+
+// The user points the guided search at a file under the family folder whose full path the
+// database already holds as a text (PAF keeps texts no link uses any more). The link is re-pointed
+// at that text, the collection after the repair turns it into ".\B\sub\m.jpg", and the run must
+// collect once more so that the file goes into the archive.
+TEST_F(ArchiveRun, FileRepairedToAStoredFullPathUnderTheFolderIsPacked) {
+  addFile("C:\\Family\\B\\sub\\m.jpg", kGrandma);
+  PafBuilder b;
+  b.addIndividual();
+  b.pathText("C:\\Family\\B\\sub\\m.jpg");
+  b.addMediaLink(fx::kOwnerIndividual, 1, "Old\\m.jpg");
+  install(b.build());
+  // Options OK, "Guide Me" OK, the file in the dialog; no further dialog once nothing is missing.
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\nOK\nC:\\Family\\B\\sub\\m.jpg\nOK\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n"));
+  const std::map<std::string, std::string> expected = {
+      {"tree.paf", corvane::testing::readBytes(host("C:\\Family\\tree.paf"))}, {"B/sub/m.jpg", kGrandma}};
+  EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked")), expected);
 }
 
 // A marker left by an interrupted batch must not end the wait before the new archive exists.

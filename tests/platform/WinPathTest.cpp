@@ -135,6 +135,33 @@ TEST_F(WindowsToHost, EachComponentResolvesToTheExactOrTheOneCaseInsensitiveName
   EXPECT_EQ(toHostPath(std::string_view(kWithNul, sizeof kWithNul - 1)), std::nullopt);
 }
 
+// Windows trims the end of a path before it looks at the disk: all dots and blanks of the last
+// name, one dot of a folder's name. A link stored as "Photos\me.jpg." opens "Photos\me.jpg".
+TEST_F(WindowsToHost, TrailingDotsAndBlanksGoAsWindowsDropsThem) {
+  struct Case {
+    const char* windows;
+    std::optional<std::string> host;  // below drive C:; nullopt: does not exist
+  };
+  const Case cases[] = {
+      {"C:\\Family\\tree.paf.", "Family/tree.paf"},
+      {"C:\\Family\\tree.paf...", "Family/tree.paf"},
+      {"C:\\Family\\TREE.PAF . . ", "Family/tree.paf"},
+      {"C:\\Family.\\tree.paf", "Family/tree.paf"},
+      {"C:\\Family.\\..\\Family\\tree.paf", "Family/tree.paf"},
+      {"C:\\Family..\\tree.paf", std::nullopt},  // a folder loses one dot only: "Family." is not there
+      {"C:\\Family \\tree.paf", std::nullopt},   // nor its blanks
+      {"C:\\Family\\...", "Family/"},             // a last name of dots alone names its folder
+      // "..." as a folder would become "..": no name, and never a step up on the host.
+      {"C:\\Family\\...\\Family\\tree.paf", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> expected = c.host ? std::optional<std::string>(onC(*c.host)) : std::nullopt;
+    EXPECT_EQ(toHostPath(c.windows), expected) << c.windows;
+  }
+  EXPECT_EQ(toHostPath("C:\\Family\\new.txt. ", true), onC("Family/new.txt")) << "created as Windows creates it";
+  EXPECT_EQ(windowsPathComponents("\\Photos.\\a.jpg. "), (std::vector<std::string>{"Photos", "a.jpg"}));
+}
+
 TEST_F(WindowsToHost, DriveRootIsRecognisedHoweverItIsSpelled) {
   for (const char* root : {"C:", "C:\\", "c:/", "C:\\Family\\..", "C:\\.."}) {
     const std::optional<ResolvedPath> resolved = resolveWindowsPath(root);

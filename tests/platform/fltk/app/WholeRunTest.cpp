@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,51 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   EXPECT_NE(watching.progressCaption.find("C:\\"), std::string::npos) << watching.progressCaption;
   EXPECT_GT(watching.statusDark, 50) << "\"Searching for missing files\" shown during the search";
   EXPECT_GT(watching.progressDark, 10) << "the path line shown during the search";
+  Form1 = nullptr;
+  OptionForm = nullptr;
+}
+
+// An "&" in a recent file's path is a character of the path: the menu shows it (FLTK draws "&&"
+// as one "&") and picking the item opens that very file.
+TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
+  corvane::testing::PafBuilder family;
+  family.addIndividual();
+  family.build().writeTo(prefix_.host("C:\\A & B\\tree.paf"));
+  std::ofstream(prefix_.prefix() / "user.reg", std::ios::binary)
+      << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
+      << "\"File1\"=\"C:\\\\A & B\\\\tree.paf\"\n";
+
+  std::unique_ptr<vcl::Backend> windows = ui::makeFltkBackend();
+  vcl::TApplication application;
+  application.initialize();
+  application.createForm(Form1);
+  application.createForm(OptionForm);
+
+  Script script;
+  script
+      .step("the main window", [] { return findWindow(kMainTitle) != nullptr; },
+            [] {
+              Fl_Menu_Bar* bar = widgetsOf<Fl_Menu_Bar>(*findWindow(kMainTitle)).at(0);
+              std::vector<std::string> files;
+              for (const Fl_Menu_Item* m = corvane::testing::menuItem(*bar, {"&File"}) + 1; m->text != nullptr;
+                   m = m->next()) {
+                files.push_back(m->text);
+              }
+              EXPECT_EQ(files, (std::vector<std::string>{"&Open", "&C:\\A && B\\tree.paf", "E&xit"}));
+            })
+      .pick(kMainTitle, {"&File", "&C:\\A && B\\tree.paf"})
+      .click("Options", "OK")
+      .click("All Done", "OK");
+  script.start();
+  int status = -1;
+  try {
+    application.run();
+  } catch (const ProcessEnded& ended) {
+    status = ended.status;
+  }
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  EXPECT_EQ(status, 0) << "the run ends with \"All Done\", not with the database error";
+  EXPECT_EQ(Form1->databasePath, "C:\\A & B\\tree.paf");
   Form1 = nullptr;
   OptionForm = nullptr;
 }
