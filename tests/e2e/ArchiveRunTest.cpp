@@ -128,9 +128,14 @@ TEST_F(ArchiveRun, FileRepairedToAStoredFullPathUnderTheFolderIsPacked) {
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\nOK\nC:\\Family\\B\\sub\\m.jpg\nOK\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n"));
-  const std::map<std::string, std::string> expected = {
-      {"tree.paf", corvane::testing::readBytes(host("C:\\Family\\tree.paf"))}, {"B/sub/m.jpg", kGrandma}};
-  EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked")), expected);
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B/sub/m.jpg", "tree.paf"}));
+  EXPECT_EQ(files.contains("B/sub/m.jpg") ? files.at("B/sub/m.jpg") : "", kGrandma);
+  EXPECT_TRUE(files.contains("tree.paf") && files.at("tree.paf") == corvane::testing::readBytes(host("C:\\Family\\tree.paf")))
+      << "the database as the run left it";
 }
 
 // A marker left by an interrupted batch must not end the wait before the new archive exists.
