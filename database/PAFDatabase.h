@@ -13,6 +13,7 @@
 
 #include "database/PAFFormat.h"
 #include "database/PAFHeader.h"
+#include "database/PageCache.h"
 #include "database/Records.h"
 #include "database/UnicodeCompare.h"
 
@@ -133,6 +134,8 @@ class CPAFDatabase {
   std::int64_t MaxTextRecords() const;
 
   std::unique_ptr<platform::File> fileHandle;
+  // Reads of the pages go through it; writes go to the file first and then into it.
+  std::unique_ptr<PageCache> pageCache;
   bool readOnly;
   bool writeFailed = false;
 
