@@ -49,11 +49,7 @@ constexpr std::array<std::uint64_t, 19> kPseudoFileSystems = {
 constexpr std::uint64_t kTmpfsMagic = 0x01021994;
 constexpr std::string_view kDevtmpfsName = "devtmpfs";
 
-struct Identity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const Identity&) const = default;
-};
+using Identity = FolderIdentity;
 
 Identity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -143,21 +139,32 @@ std::optional<ListableFolder> openListable(const std::string& resolvedHost) {
   return folder;
 }
 
-// Whether an entry can itself be listed. A plain file costs nothing: d_type says so. Folders
-// and links are looked at once, since a folder may be a mount point of a pseudo file system or
-// a bind mount of a folder above, and a link may lead anywhere.
-bool entryIsFolder(const ListableFolder& folder, const dirent& entry) {
-  if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+// Whether an entry can itself be listed; for a folder, its identity and whether a link leads to
+// it. A plain file costs nothing: d_type says so. Folders and links are looked at once, since a
+// folder may be a mount point of a pseudo file system or a bind mount of a folder above, and a
+// link may lead anywhere.
+void classifyEntry(const ListableFolder& folder, const dirent& entry, FolderEntry& listed) {
+  if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return;
   struct stat status {};
-  if (fstatat(folder.fd, entry.d_name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return false;
+  if (fstatat(folder.fd, entry.d_name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return;
   // A folder without read access cannot be listed either.
-  if (faccessat(folder.fd, entry.d_name, R_OK, AT_EACCESS) != 0) return false;
+  if (faccessat(folder.fd, entry.d_name, R_OK, AT_EACCESS) != 0) return;
   const Identity identity = identityOf(status);
-  if (folder.onChain(identity)) return false;
-  if (identity.device == folder.self.device) return true;  // same file system: not a pseudo one
-  struct statfs fileSystem {};
-  const std::string path = appendHostName(folder.host, entry.d_name);
-  return statfs(path.c_str(), &fileSystem) == 0 && !isPseudo(fileSystem, identity.device);
+  if (folder.onChain(identity)) return;
+  if (identity.device != folder.self.device) {  // another file system: perhaps a pseudo one
+    struct statfs fileSystem {};
+    const std::string path = appendHostName(folder.host, entry.d_name);
+    if (statfs(path.c_str(), &fileSystem) != 0 || isPseudo(fileSystem, identity.device)) return;
+  }
+  listed.isFolder = true;
+  listed.identity = identity;
+  if (entry.d_type == DT_UNKNOWN) {
+    struct stat link {};
+    listed.throughLink = fstatat(folder.fd, entry.d_name, &link, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+                         S_ISLNK(link.st_mode);
+  } else {
+    listed.throughLink = entry.d_type == DT_LNK;
+  }
 }
 
 bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
@@ -181,7 +188,9 @@ std::optional<std::vector<FolderEntry>> readEntries(ListableFolder& folder, bool
     if (hostName == "." || hostName == "..") continue;
     std::optional<std::string> name = windowsName(hostName);
     if (!name) continue;  // Windows cannot name it, so the system cannot see it
-    entries.push_back(FolderEntry{std::move(*name), entryIsFolder(folder, *entry)});
+    FolderEntry& listed = entries.emplace_back();
+    listed.name = std::move(*name);
+    classifyEntry(folder, *entry, listed);
     if (firstOnly) break;
   }
   closedir(dir);
@@ -202,7 +211,11 @@ std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath)
     if (entries->empty()) return std::nullopt;  // NTFS gives a root no "." and "..": nothing to list
     return entries;
   }
-  entries->insert(entries->begin(), {FolderEntry{".", true}, FolderEntry{"..", true}});
+  entries->insert(entries->begin(), 2, FolderEntry{});
+  for (std::size_t i = 0; i < 2; ++i) {
+    (*entries)[i].name.assign(i + 1, '.');
+    (*entries)[i].isFolder = true;
+  }
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Folder listing by Windows path, as NTFS gives it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,12 +8,23 @@
 
 namespace platform {
 
+// What a folder is on the host, whatever path leads to it: its device and inode.
+struct FolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
 struct FolderEntry {
   std::string name;  // code page 1252
   // True when the entry can itself be listed: a folder, or a symbolic link to one that is
   // neither a way back to a folder above it nor on a pseudo file system. Lets a caller tell
   // folders from files without a second look at the disk.
   bool isFolder = false;
+  // For a folder: whether the entry is a symbolic link to it, and the folder's identity, so
+  // that a caller can tell the same folder reached along different paths.
+  bool throughLink = false;
+  FolderIdentity identity;
 };
 
 // All entries, hidden ones too: "." and ".." first (a drive root has neither, as on NTFS),
