@@ -34,6 +34,7 @@ int CPAFDatabase::Open(const char16_t* path, bool readOnlyAccess) {
   if (!ansiPath) return kBadFile;
 
   pageCache.reset();
+  textLookup.reset();
   fileHandle = platform::File::openExisting(*ansiPath, !readOnlyAccess);
   if (fileHandle == nullptr) return kCannotOpen;
   pageCache = std::make_unique<PageCache>(*fileHandle);
@@ -126,6 +127,11 @@ bool CPAFDatabase::WriteAt(std::int64_t offset, const void* bytes, int size) {
   if (fileHandle == nullptr || offset < 0 || size < 0 || writeFailed) return false;
   const std::size_t written = fileHandle->writeAt(offset, bytes, static_cast<std::size_t>(size));
   pageCache->Wrote(offset, bytes, static_cast<std::size_t>(size), written);
+  if (textLookup != nullptr) {
+    for (int tree = 0; tree < 2; ++tree) {
+      if (textLookup->usable[tree] && textLookup->trees[tree].Overlaps(offset, size)) textLookup->built[tree] = false;
+    }
+  }
   if (written == static_cast<std::size_t>(size)) return true;
   writeFailed = true;
   return false;

@@ -14,6 +14,7 @@
 #include "database/PAFFormat.h"
 #include "database/PAFHeader.h"
 #include "database/PageCache.h"
+#include "database/TextIndex.h"
 #include "database/Records.h"
 #include "database/UnicodeCompare.h"
 
@@ -127,7 +128,11 @@ class CPAFDatabase {
   PAFHeader header;
 
  private:
+  friend class TextTreeIndex;  // reads the tree's records with ReadAt
+
   bool ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead);
+  const TextTreeIndex* TreeIndex(int tree, int root);
+  int WalkTextTree(const char16_t* key, int kind, int root, TextRecord* record, int* position);
   void AddSegmentIndex();
   bool PlaceableTextAppend(int size);
   int PageType(std::int64_t offset) const;
@@ -136,6 +141,8 @@ class CPAFDatabase {
   std::unique_ptr<platform::File> fileHandle;
   // Reads of the pages go through it; writes go to the file first and then into it.
   std::unique_ptr<PageCache> pageCache;
+  // The text trees as sorted arrays, built on the first look-up (TextIndex.h).
+  std::unique_ptr<TextLookup> textLookup;
   bool readOnly;
   bool writeFailed = false;
 
