@@ -9,6 +9,8 @@
 // - the file names of the missing entries are kept in a hash set, so that a file whose name
 //   stands for no missing entry costs one look-up instead of a walk of missingList;
 // - the listing tells folders from files, so plain files are never opened as folders;
+// - each queued folder carries its trail (the identities of the folders above it), so that
+//   listing it does not look at every folder above it again for the loop check;
 // - a symbolic link to a folder that was queued already (told apart by device and inode, not
 //   by path) is not followed again, so links that fan out to the same folders cost each folder
 //   one reading instead of one per path; folders that are no links are read as before;
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -169,7 +172,12 @@ class Search {
   // Lists the folder and examines its entries in the order given.
   void read(const FileList& folder) {
     const Str& path = folder.path;
-    const std::optional<std::vector<platform::FolderEntry>> listing = platform::listFolder(viewOf(path));
+    platform::FolderTrailPtr expected;
+    if (const auto trail = trails_.find(viewOf(path)); trail != trails_.end()) {
+      expected = std::move(trail->second);
+      trails_.erase(trail);
+    }
+    const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(viewOf(path), expected);
     if (!listing) {
       progress_.flush();
       vcl::MessageBox(kOpendirFailed, path.cStr(), vcl::MB_OK);
@@ -179,7 +187,7 @@ class Search {
     const std::size_t prefixLength = path.size() + (path.charAt(path.size() - 1) == '\\' ? 0 : 1);
     item.assign(viewOf(path));
     item.resize(prefixLength, '\\');
-    for (const platform::FolderEntry& entry : *listing) {
+    for (const platform::FolderEntry& entry : listing->entries) {
       // "." and "..", and with them every name that begins with "..".
       if (entry.name[0] == '.' && (entry.name.size() == 1 || entry.name[1] == '.')) continue;
       item.resize(prefixLength);
@@ -193,6 +201,8 @@ class Search {
       // A link to a folder queued before is not followed again (see the top of this file).
       if (entry.isFolder && (!entry.throughLink || !queuedFolders_.contains(entry.identity))) {
         queuedFolders_.insert(entry.identity);
+        trails_.insert_or_assign(item, std::make_shared<const platform::FolderTrail>(
+                                           platform::FolderTrail{entry.identity, listing->trail}));
         if (nextQueue_ == nullptr) {
           nextQueue_ = std::make_unique<FileList>(item.c_str());
         } else {
@@ -239,6 +249,9 @@ class Search {
   TextSet searchedPaths_;  // the paths of searched_
   // The folders met in listings and queued (insertPath may still have found them no place).
   std::unordered_set<platform::FolderIdentity, IdentityHash> queuedFolders_;
+  // The trail of each folder met in a listing and not read yet, by path: its listing then need
+  // not look at the folders above it again.
+  std::unordered_map<std::string, platform::FolderTrailPtr, TextHash, std::equal_to<>> trails_;
   std::string item_;
 };
 

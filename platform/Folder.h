@@ -1,6 +1,7 @@
 #pragma once
 // Folder listing by Windows path, as NTFS gives it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,27 @@ struct FolderEntry {
 // (proc, sysfs, devtmpfs, cgroup, ...), or the listing would be empty (an empty drive root).
 // Cost: one look at the disk per entry that is a folder or a link; plain files cost none.
 std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath);
+
+// The folders on the way down to a listed folder, each by identity: the folder itself, then the
+// one above it, up to the host's root. The trail of a folder goes on in the trails of all the
+// folders below it, so a search that keeps one per queued folder keeps one node per folder.
+struct FolderTrail {
+  FolderIdentity identity;
+  std::shared_ptr<const FolderTrail> above;
+};
+using FolderTrailPtr = std::shared_ptr<const FolderTrail>;
+
+struct FolderListing {
+  std::vector<FolderEntry> entries;  // as listFolder gives them
+  FolderTrailPtr trail;              // the listed folder's own trail
+};
+
+// listFolder for a walk down the folders. `expected` is null, or the trail a folder had when
+// the listing of the folder above met it: {the entry's identity, that listing's trail}. While
+// the folder is still the one met there, the checks made then (no way back, no pseudo file
+// system) hold and are not made again; a folder replaced since is checked like any other.
+// Same entries, same refusals as listFolder; costs no look at the folders above.
+std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, const FolderTrailPtr& expected);
 
 // Whether the path can be opened for listing (listFolder would succeed).
 bool isListableFolder(std::string_view windowsPath);
