@@ -1,5 +1,6 @@
 // The missing-file search over a generated drive of about 20,000 folders and 200,000 files,
-// four levels deep, against `find ROOT -type f` over the same tree in the same run.
+// four levels deep, against `find -L ROOT -type f` over the same tree in the same run (-L: the
+// search follows symbolic links to folders, so find must too).
 //
 // The drive C: holds C:\Fam\tree.paf (a database whose link records name 50 files that lie in
 // the tree at depths 1 to 4 and 10 that lie nowhere) and C:\Fam\Photos\found.jpg, the one found
@@ -9,6 +10,7 @@
 //
 //   bench_search_disk [ROUNDS]      (default 3; the best time of each side is compared)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +42,15 @@ constexpr int kLostFiles = 50;
 constexpr int kNowhereFiles = 10;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time (user and system) of this process or of its ended children: on a machine that
+// other work shares, wall time counts the waits for a processor too, this does not.
+double processorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
 
 void touch(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -115,7 +126,7 @@ corvane::testing::PafBuilder family() {
 }
 
 // One search from a freshly written database; false when its results are not the expected ones.
-bool searchOnce(const fs::path& databaseHost, const Tree& tree, double* elapsed) {
+bool searchOnce(const fs::path& databaseHost, const Tree& tree, double* elapsed, double* processor) {
   family().build().writeTo(databaseHost);
   CPAFDatabase db;
   if (db.Open(u"C:\\Fam\\tree.paf", false) != 1) return false;
@@ -134,8 +145,10 @@ bool searchOnce(const fs::path& databaseHost, const Tree& tree, double* elapsed)
   ui.recordRepaints(false);
   ui.press(vcl::IDOK);
   const auto start = Clock::now();
+  const double startProcessor = processorSeconds(RUSAGE_SELF);
   searchForMissingFiles(missing.get(), &found);
   *elapsed = seconds(start);
+  *processor = processorSeconds(RUSAGE_SELF) - startProcessor;
 
   int left = 0;
   for (const FileList* entry = missing.get(); entry != nullptr; entry = entry->next) ++left;
@@ -174,15 +187,17 @@ double listEveryFolder(long* files) {
   return seconds(start);
 }
 
-double findFiles(const fs::path& root, long* files) {
-  const std::string command = "find '" + root.string() + "' -type f";
+double findFiles(const fs::path& root, long* files, double* processor) {
+  const std::string command = "find -L '" + root.string() + "' -type f";
   const auto start = Clock::now();
+  const double startProcessor = processorSeconds(RUSAGE_CHILDREN);
   FILE* out = ::popen(command.c_str(), "r");
   if (out == nullptr) std::exit(1);
   *files = 0;
   char line[4096];
   while (std::fgets(line, sizeof line, out) != nullptr) ++*files;
   if (::pclose(out) != 0) std::exit(1);
+  *processor = processorSeconds(RUSAGE_CHILDREN) - startProcessor;
   return seconds(start);
 }
 
@@ -207,20 +222,24 @@ int main(int argc, char** argv) {
   form.normalizePaths = true;
 
   // Best of each, interleaved, so that both see the same warm cache.
-  double search = 1e9, find = 1e9, listing = 1e9;
+  double search = 1e9, find = 1e9, listing = 1e9, searchProcessor = 1e9, findProcessor = 1e9;
   long files = 0, listed = 0;
   bool ok = true;
   for (int round = 0; round < rounds; ++round) {
-    find = std::min(find, findFiles(drive, &files));
+    double processor = 0;
+    find = std::min(find, findFiles(drive, &files, &processor));
+    findProcessor = std::min(findProcessor, processor);
     listing = std::min(listing, listEveryFolder(&listed));
     double elapsed = 0;
-    ok = searchOnce(drive / "Fam" / "tree.paf", tree, &elapsed) && ok;
+    ok = searchOnce(drive / "Fam" / "tree.paf", tree, &elapsed, &processor) && ok;
     search = std::min(search, elapsed);
+    searchProcessor = std::min(searchProcessor, processor);
   }
-  std::printf("find -type f: %ld files in %.3f s\n", files, find);
+  std::printf("find -L -type f: %ld files in %.3f s (processor %.3f s)\n", files, find, findProcessor);
   std::printf("every folder listed through the platform: %ld files in %.3f s\n", listed, listing);
-  std::printf("search: %d of %d links repaired, %d nowhere, %.3f s%s\n", kLostFiles, kLostFiles, kNowhereFiles, search,
-              ok ? "" : "  (WRONG RESULTS)");
-  std::printf("ratio (whole search / find -type f): %.2f\n", search / find);
+  std::printf("search: %d of %d links repaired, %d nowhere, %.3f s (processor %.3f s)%s\n", kLostFiles, kLostFiles,
+              kNowhereFiles, search, searchProcessor, ok ? "" : "  (WRONG RESULTS)");
+  std::printf("ratio (whole search / find -L -type f): %.2f\n", search / find);
+  std::printf("ratio of processor time: %.2f\n", searchProcessor / findProcessor);
   return ok ? 0 : 1;
 }

@@ -33,13 +33,17 @@ int CPAFDatabase::Open(const char16_t* path, bool readOnlyAccess) {
   std::optional<std::string> ansiPath = WideToAnsi(path);
   if (!ansiPath) return kBadFile;
 
+  pageCache.reset();
+  textLookup.reset();
   fileHandle = platform::File::openExisting(*ansiPath, !readOnlyAccess);
   if (fileHandle == nullptr) return kCannotOpen;
+  pageCache = std::make_unique<PageCache>(*fileHandle);
   // Set before the reads so that nothing is written through a read-only handle meanwhile.
   readOnly = readOnlyAccess;
 
   const bool good = ReadHeader() == 1 && LoadSegmentMaps() && ReadPageCountTable();
   if (!good) {
+    pageCache.reset();
     fileHandle.reset();
     return kBadFile;
   }
@@ -49,7 +53,7 @@ int CPAFDatabase::Open(const char16_t* path, bool readOnlyAccess) {
 bool CPAFDatabase::ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead) {
   *bytesRead = 0;
   if (fileHandle == nullptr || offset < 0 || size < 0) return false;
-  const std::size_t got = fileHandle->readAt(offset, buffer, static_cast<std::size_t>(size));
+  const std::size_t got = pageCache->Read(offset, buffer, static_cast<std::size_t>(size));
   *bytesRead = static_cast<int>(got);
   return got == static_cast<std::size_t>(size);
 }
@@ -121,7 +125,14 @@ bool CPAFDatabase::ReadPageCountTable() {
 bool CPAFDatabase::WriteAt(std::int64_t offset, const void* bytes, int size) {
   if (readOnly) return true;
   if (fileHandle == nullptr || offset < 0 || size < 0 || writeFailed) return false;
-  if (fileHandle->writeAt(offset, bytes, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size)) return true;
+  const std::size_t written = fileHandle->writeAt(offset, bytes, static_cast<std::size_t>(size));
+  pageCache->Wrote(offset, bytes, static_cast<std::size_t>(size), written);
+  if (textLookup != nullptr) {
+    for (int tree = 0; tree < 2; ++tree) {
+      if (textLookup->usable[tree] && textLookup->trees[tree].Overlaps(offset, size)) textLookup->built[tree] = false;
+    }
+  }
+  if (written == static_cast<std::size_t>(size)) return true;
   writeFailed = true;
   return false;
 }

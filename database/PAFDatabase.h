@@ -13,6 +13,8 @@
 
 #include "database/PAFFormat.h"
 #include "database/PAFHeader.h"
+#include "database/PageCache.h"
+#include "database/TextIndex.h"
 #include "database/Records.h"
 #include "database/UnicodeCompare.h"
 
@@ -74,8 +76,10 @@ class CPAFDatabase {
   // Looks (key, kind) up in the text tree of the kind. > 0: offset of the matching record,
   // position = its parent. 0: empty tree, position 0. -1 / -2: not found, the search ended at
   // a record without a right / left link, position = that record. -3: a record on the way
-  // was unreadable or the walk took more steps than the file can hold texts (a cycle);
-  // position unchanged. position may be null.
+  // was unreadable, the walk came round to a record it had passed (a cycle), or, in a tree
+  // that is not ordered as the format says, the steps allowed to all walks of this database
+  // were used up; position unchanged. position may be null. A well-formed tree is answered from
+  // a sorted copy of it (TextIndex.h), with the same results, in about log T comparisons.
   int FindText(const char16_t* key, int kind, TextRecord* record, int* position = nullptr);
 
   // Appends the text the caller put into record->text as a new record of the kind, with the
@@ -126,13 +130,21 @@ class CPAFDatabase {
   PAFHeader header;
 
  private:
+  friend class TextTreeIndex;  // reads the tree's records with ReadAt
+
   bool ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead);
+  const TextTreeIndex* TreeIndex(int tree, int root);
+  int WalkTextTree(const char16_t* key, int kind, int root, TextRecord* record, int* position);
   void AddSegmentIndex();
   bool PlaceableTextAppend(int size);
   int PageType(std::int64_t offset) const;
   std::int64_t MaxTextRecords() const;
 
   std::unique_ptr<platform::File> fileHandle;
+  // Reads of the pages go through it; writes go to the file first and then into it.
+  std::unique_ptr<PageCache> pageCache;
+  // The text trees as sorted arrays, built on the first look-up (TextIndex.h).
+  std::unique_ptr<TextLookup> textLookup;
   bool readOnly;
   bool writeFailed = false;
 

@@ -49,14 +49,48 @@ std::int64_t CPAFDatabase::MaxTextRecords() const {
 }
 
 int CPAFDatabase::FindText(const char16_t* key, int kind, TextRecord* record, int* position) {
-  const CUnicodeCompareDefault& comparer = CUnicodeCompareDefault::Shared();
-  char16_t widened[sizeof TextRecord::text];
-  int offset = kind >= kFirstHighKind ? header.highKindTreeRoot : header.lowKindTreeRoot;
+  const int tree = kind >= kFirstHighKind ? 1 : 0;
+  const int root = tree == 1 ? header.highKindTreeRoot : header.lowKindTreeRoot;
+  if (const TextTreeIndex* index = TreeIndex(tree, root)) {
+    const TextAnswer answer = index->Find(key, kind);
+    if (answer.lastRead != 0) ReadTextRecord(answer.lastRead, record);
+    if (answer.setsPosition && position != nullptr) *position = answer.position;
+    return answer.result;
+  }
+  return WalkTextTree(key, kind, root, record, position);
+}
+
+// The index of a tree, built on first use and again after a write landed on one of its
+// records; nullptr when the tree is no proper tree, or writes kept landing on tree records.
+const TextTreeIndex* CPAFDatabase::TreeIndex(int tree, int root) {
+  if (textLookup == nullptr) textLookup = std::make_unique<TextLookup>();
+  TextLookup& lookup = *textLookup;
+  if (lookup.built[tree] && lookup.trees[tree].root() == root) return lookup.usable[tree] ? &lookup.trees[tree] : nullptr;
+  if (lookup.builds >= TextLookup::kMaxBuilds) {
+    lookup.usable[tree] = false;
+    return nullptr;
+  }
+  ++lookup.builds;
+  lookup.built[tree] = true;
+  lookup.usable[tree] = lookup.trees[tree].Build(*this, root, MaxTextRecords() - 1);
+  return lookup.usable[tree] ? &lookup.trees[tree] : nullptr;
+}
+
+// The walk down the tree, record by record, for a tree that is no proper tree. A walk that comes
+// back to a record it passed goes round for ever: it ends with -3 as soon as that shows (the
+// walk's next record depends only on the record and the key, so a cycle is found within twice
+// its length and the way to it). All walks of a database share one budget of steps.
+int CPAFDatabase::WalkTextTree(const char16_t* key, int kind, int root, TextRecord* record, int* position) {
+  TextLookup& lookup = *textLookup;
   const std::int64_t maxSteps = MaxTextRecords();
+  if (lookup.walkStepsLeft < 0) lookup.walkStepsLeft = TextLookup::kWalkStepsPerRecord * maxSteps;
+  int offset = root;
+  int marker = offset;  // the record the walk is checked against for coming back
+  std::int64_t power = 1, sinceMarker = 0;
   for (std::int64_t steps = 0; offset > 0; ++steps) {
-    if (steps >= maxSteps || ReadTextRecord(offset, record) == 0) return -3;
-    WidenText(widened, record->text);
-    int order = comparer.Compare(key, widened);
+    if (steps >= maxSteps || lookup.walkStepsLeft <= 0 || ReadTextRecord(offset, record) == 0) return -3;
+    --lookup.walkStepsLeft;
+    int order = CompareKeyToStored(key, record->text);
     if (order == 0) {
       order = kind - record->kind;
       if (order == 0) {
@@ -76,6 +110,12 @@ int CPAFDatabase::FindText(const char16_t* key, int kind, TextRecord* record, in
         return -2;
       }
       offset = record->left;
+    }
+    if (offset == marker) return -3;
+    if (++sinceMarker == power) {
+      marker = offset;
+      power *= 2;
+      sinceMarker = 0;
     }
   }
   if (position != nullptr) *position = 0;

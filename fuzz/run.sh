@@ -2,8 +2,8 @@
 # Builds the fuzz target with clang (libFuzzer, ASan, UBSan) and runs it for a bounded time.
 #   fuzz/run.sh [SECONDS] [JOBS]      default 60 seconds, one job
 # Build folder build-fuzz/ (override with CORVANE_FUZZ_BUILD). The corpus grows in
-# build-fuzz/corpus/ from the seeds that fuzz-seeds writes; findings land in
-# build-fuzz/findings/ and make the script fail. Scratch files go to /dev/shm when it exists.
+# build-fuzz/corpus/ from the seeds that fuzz-seeds writes and the inputs kept in fuzz/seeds/;
+# findings land in build-fuzz/findings/ and make the script fail. Scratch files go to /dev/shm when it exists.
 # Warnings do not stop this build: clang warns about things GCC does not, and the GCC builds of
 # scripts/check hold the warning line.
 set -euo pipefail
@@ -31,5 +31,6 @@ args=(-max_total_time="$seconds" -max_len=163840 -timeout=10 -rss_limit_mb=2048
 if [ "$jobs" -gt 1 ]; then
   args+=(-jobs="$jobs" -workers="$jobs")
 fi
-# New inputs go to the corpus; the seeds are read but never changed.
-"$build/fuzz/fuzz_database" "${args[@]}" "$corpus" "$seeds"
+# New inputs go to the corpus; the seeds (written ones and the kept inputs in fuzz/seeds/, each
+# once a finding) are read but never changed.
+"$build/fuzz/fuzz_database" "${args[@]}" "$corpus" "$seeds" fuzz/seeds

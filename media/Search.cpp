@@ -9,6 +9,11 @@
 // - the file names of the missing entries are kept in a hash set, so that a file whose name
 //   stands for no missing entry costs one look-up instead of a walk of missingList;
 // - the listing tells folders from files, so plain files are never opened as folders;
+// - each queued folder carries its trail (the identities of the folders above it), so that
+//   listing it does not look at every folder above it again for the loop check;
+// - a symbolic link to a folder that was queued already (told apart by device and inode, not
+//   by path) is not followed again, so links that fan out to the same folders cost each folder
+//   one reading instead of one per path; folders that are no links are read as before;
 // - the progress label is repainted at a bounded rate (see Search.h).
 #include "media/Search.h"
 
@@ -18,12 +23,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "app/Packer.h"
 #include "media/LinkRepair.h"
 #include "platform/Exit.h"
+#include "platform/File.h"
 #include "platform/Folder.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -56,6 +63,12 @@ struct TextHash {
 };
 using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
+struct IdentityHash {
+  std::size_t operator()(const platform::FolderIdentity& id) const {
+    return std::hash<std::uint64_t>{}(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
 bool hasEntryNamed(const FileList& list, std::string_view name) {
   if (!list.hasEntries()) return false;
   for (const FileList* entry = &list; entry != nullptr; entry = entry->next) {
@@ -76,11 +89,15 @@ class MissingNames {
     }
   }
 
-  // Offers the file to the link repair when its name stands for a missing entry.
+  // Offers the file to the link repair when its name stands for a missing entry and it is a
+  // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
+  // folder that cannot be listed is no photo, and re-pointing a link at it would lose the file
+  // from the archive.
   void offer(FileList& missing, const std::string& path) {
     const std::string_view name = fileNamePart(path);
     const auto found = names_.find(name);
     if (found == names_.end()) return;
+    if (!platform::fileExists(path)) return;
     missing.repairFromFile(path.c_str());
     if (!hasEntryNamed(missing, name)) names_.erase(found);
   }
@@ -155,7 +172,12 @@ class Search {
   // Lists the folder and examines its entries in the order given.
   void read(const FileList& folder) {
     const Str& path = folder.path;
-    const std::optional<std::vector<platform::FolderEntry>> listing = platform::listFolder(viewOf(path));
+    platform::FolderTrailPtr expected;
+    if (const auto trail = trails_.find(viewOf(path)); trail != trails_.end()) {
+      expected = std::move(trail->second);
+      trails_.erase(trail);
+    }
+    const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(viewOf(path), expected);
     if (!listing) {
       progress_.flush();
       vcl::MessageBox(kOpendirFailed, path.cStr(), vcl::MB_OK);
@@ -165,7 +187,7 @@ class Search {
     const std::size_t prefixLength = path.size() + (path.charAt(path.size() - 1) == '\\' ? 0 : 1);
     item.assign(viewOf(path));
     item.resize(prefixLength, '\\');
-    for (const platform::FolderEntry& entry : *listing) {
+    for (const platform::FolderEntry& entry : listing->entries) {
       // "." and "..", and with them every name that begins with "..".
       if (entry.name[0] == '.' && (entry.name.size() == 1 || entry.name[1] == '.')) continue;
       item.resize(prefixLength);
@@ -174,9 +196,13 @@ class Search {
       // The listing's own type spares opening every entry; a folder that cannot be listed (no
       // read access, a way back up, a pseudo file system) counts as a file, as when it was opened
       // to find out.
-      if (entry.isFolder) {
-        // A folder of a level read before: the rest of this folder is not looked at either.
-        if (searchedPaths_.contains(std::string_view(item))) return;
+      // A folder of a level read before: the rest of this folder is not looked at either.
+      if (entry.isFolder && searchedPaths_.contains(std::string_view(item))) return;
+      // A link to a folder queued before is not followed again (see the top of this file).
+      if (entry.isFolder && (!entry.throughLink || !queuedFolders_.contains(entry.identity))) {
+        queuedFolders_.insert(entry.identity);
+        trails_.insert_or_assign(item, std::make_shared<const platform::FolderTrail>(
+                                           platform::FolderTrail{entry.identity, listing->trail}));
         if (nextQueue_ == nullptr) {
           nextQueue_ = std::make_unique<FileList>(item.c_str());
         } else {
@@ -221,6 +247,11 @@ class Search {
   std::unique_ptr<FileList> nextQueue_;
   std::unique_ptr<FileList> searched_;
   TextSet searchedPaths_;  // the paths of searched_
+  // The folders met in listings and queued (insertPath may still have found them no place).
+  std::unordered_set<platform::FolderIdentity, IdentityHash> queuedFolders_;
+  // The trail of each folder met in a listing and not read yet, by path: its listing then need
+  // not look at the folders above it again.
+  std::unordered_map<std::string, platform::FolderTrailPtr, TextHash, std::equal_to<>> trails_;
   std::string item_;
 };
 

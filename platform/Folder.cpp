@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -49,11 +52,7 @@ constexpr std::array<std::uint64_t, 19> kPseudoFileSystems = {
 constexpr std::uint64_t kTmpfsMagic = 0x01021994;
 constexpr std::string_view kDevtmpfsName = "devtmpfs";
 
-struct Identity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const Identity&) const = default;
-};
+using Identity = FolderIdentity;
 
 Identity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -97,36 +96,51 @@ bool isPseudo(const struct statfs& fileSystem, std::uint64_t device) {
   return type == kTmpfsMagic && isDevtmpfs(device);
 }
 
+bool onTrail(const FolderTrail* trail, const Identity& identity) {
+  for (; trail != nullptr; trail = trail->above.get()) {
+    if (trail->identity == identity) return true;
+  }
+  return false;
+}
+
 // A folder opened for listing after the checks: not on a pseudo file system, and not reached
-// through a way back (its identity and those of the folders above it on the host path, which
-// the path passes in this order, are all different).
+// through a way back (its identity and those of the folders above it on the way down are all
+// different).
 struct ListableFolder {
   int fd = -1;
   std::string host;
   Identity self;
-  std::vector<Identity> chain;  // the folders above it on the host path, and itself
+  FolderTrailPtr trail;  // itself, then the folders above it on the way down
   ListableFolder() = default;
   ListableFolder(const ListableFolder&) = delete;
   ListableFolder& operator=(const ListableFolder&) = delete;
   ListableFolder(ListableFolder&& other) noexcept
-      : fd(std::exchange(other.fd, -1)), host(std::move(other.host)), self(other.self), chain(std::move(other.chain)) {}
+      : fd(std::exchange(other.fd, -1)), host(std::move(other.host)), self(other.self), trail(std::move(other.trail)) {}
   ~ListableFolder() {
     if (fd >= 0) close(fd);
   }
-  bool onChain(const Identity& identity) const { return std::find(chain.begin(), chain.end(), identity) != chain.end(); }
+  bool onChain(const Identity& identity) const { return onTrail(trail.get(), identity); }
 };
 
-std::optional<ListableFolder> openListable(const std::string& resolvedHost) {
+// Opens the folder for listing. `expected` is the trail it had when a listing met it, or null:
+// when the folder opened is still the one met there, its checks were made then, against the
+// folders above it, and are not made again; otherwise every folder on its host path is looked
+// at.
+std::optional<ListableFolder> openListable(const std::string& resolvedHost, const FolderTrailPtr& expected) {
   ListableFolder folder;
   folder.host = resolvedHost;
   while (folder.host.size() > 1 && folder.host.back() == '/') folder.host.pop_back();
   folder.fd = open(folder.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder.fd < 0) return std::nullopt;
   struct stat status {};
-  struct statfs fileSystem {};
-  if (fstat(folder.fd, &status) != 0 || fstatfs(folder.fd, &fileSystem) != 0) return std::nullopt;
+  if (fstat(folder.fd, &status) != 0) return std::nullopt;
   folder.self = identityOf(status);
-  if (isPseudo(fileSystem, folder.self.device)) return std::nullopt;
+  if (expected != nullptr && expected->identity == folder.self) {
+    folder.trail = expected;
+    return folder;
+  }
+  struct statfs fileSystem {};
+  if (fstatfs(folder.fd, &fileSystem) != 0 || isPseudo(fileSystem, folder.self.device)) return std::nullopt;
 
   // Each leading part of the path ("/", "/p", "/p/drive_c", ...), looked at as the path
   // itself goes, through any symbolic links on the way.
@@ -136,28 +150,39 @@ std::optional<ListableFolder> openListable(const std::string& resolvedHost) {
     if (stat(above.c_str(), &status) != 0) return std::nullopt;
     const Identity identity = identityOf(status);
     if (folder.onChain(identity)) return std::nullopt;
-    folder.chain.push_back(identity);
+    folder.trail = std::make_shared<const FolderTrail>(FolderTrail{identity, std::move(folder.trail)});
   }
   if (folder.onChain(folder.self)) return std::nullopt;
-  folder.chain.push_back(folder.self);
+  folder.trail = std::make_shared<const FolderTrail>(FolderTrail{folder.self, std::move(folder.trail)});
   return folder;
 }
 
-// Whether an entry can itself be listed. A plain file costs nothing: d_type says so. Folders
-// and links are looked at once, since a folder may be a mount point of a pseudo file system or
-// a bind mount of a folder above, and a link may lead anywhere.
-bool entryIsFolder(const ListableFolder& folder, const dirent& entry) {
-  if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+// Whether an entry can itself be listed; for a folder, its identity and whether a link leads to
+// it. A plain file costs nothing: d_type says so. Folders and links are looked at once, since a
+// folder may be a mount point of a pseudo file system or a bind mount of a folder above, and a
+// link may lead anywhere.
+void classifyEntry(const ListableFolder& folder, const dirent64& entry, FolderEntry& listed) {
+  if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return;
   struct stat status {};
-  if (fstatat(folder.fd, entry.d_name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return false;
+  if (fstatat(folder.fd, entry.d_name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return;
   // A folder without read access cannot be listed either.
-  if (faccessat(folder.fd, entry.d_name, R_OK, AT_EACCESS) != 0) return false;
+  if (faccessat(folder.fd, entry.d_name, R_OK, AT_EACCESS) != 0) return;
   const Identity identity = identityOf(status);
-  if (folder.onChain(identity)) return false;
-  if (identity.device == folder.self.device) return true;  // same file system: not a pseudo one
-  struct statfs fileSystem {};
-  const std::string path = appendHostName(folder.host, entry.d_name);
-  return statfs(path.c_str(), &fileSystem) == 0 && !isPseudo(fileSystem, identity.device);
+  if (folder.onChain(identity)) return;
+  if (identity.device != folder.self.device) {  // another file system: perhaps a pseudo one
+    struct statfs fileSystem {};
+    const std::string path = appendHostName(folder.host, entry.d_name);
+    if (statfs(path.c_str(), &fileSystem) != 0 || isPseudo(fileSystem, identity.device)) return;
+  }
+  listed.isFolder = true;
+  listed.identity = identity;
+  if (entry.d_type == DT_UNKNOWN) {
+    struct stat link {};
+    listed.throughLink = fstatat(folder.fd, entry.d_name, &link, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+                         S_ISLNK(link.st_mode);
+  } else {
+    listed.throughLink = entry.d_type == DT_LNK;
+  }
 }
 
 bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
@@ -166,50 +191,70 @@ bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
   return a.name < b.name;  // names equal but for case: by bytes, so the order never varies
 }
 
-// Reads the entries (without "." and ".."); with firstOnly, stops at the first one.
+// Reads the entries (without "." and ".."); with firstOnly, stops at the first one. The folder's
+// own descriptor is read, in batches of kListingBatch bytes: a folder is listed once.
+constexpr std::size_t kListingBatch = 64 * 1024;
+
 std::optional<std::vector<FolderEntry>> readEntries(ListableFolder& folder, bool firstOnly) {
-  const int fd = dup(folder.fd);
-  if (fd < 0) return std::nullopt;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    close(fd);
-    return std::nullopt;
-  }
+  static thread_local std::unique_ptr<char[]> batch;
+  if (batch == nullptr) batch = std::make_unique_for_overwrite<char[]>(kListingBatch);
   std::vector<FolderEntry> entries;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view hostName = entry->d_name;
-    if (hostName == "." || hostName == "..") continue;
-    std::optional<std::string> name = windowsName(hostName);
-    if (!name) continue;  // Windows cannot name it, so the system cannot see it
-    entries.push_back(FolderEntry{std::move(*name), entryIsFolder(folder, *entry)});
-    if (firstOnly) break;
+  while (true) {
+    const ssize_t got = getdents64(folder.fd, batch.get(), kListingBatch);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry{};  // copied out: records in the batch are not aligned for the struct
+      const std::size_t length = std::min(static_cast<std::size_t>(got - at), sizeof entry);
+      std::memcpy(&entry, batch.get() + at, length);
+      at += entry.d_reclen;
+      if (entry.d_reclen == 0) return std::nullopt;
+      const std::string_view hostName = entry.d_name;
+      if (hostName == "." || hostName == "..") continue;
+      std::optional<std::string> name = windowsName(hostName);
+      if (!name) continue;  // Windows cannot name it, so the system cannot see it
+      FolderEntry& listed = entries.emplace_back();
+      listed.name = std::move(*name);
+      classifyEntry(folder, entry, listed);
+      if (firstOnly) return entries;
+    }
   }
-  closedir(dir);
   return entries;
 }
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath) {
+std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, const FolderTrailPtr& expected) {
   const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
   if (!resolved) return std::nullopt;
-  std::optional<ListableFolder> folder = openListable(resolved->host);
+  std::optional<ListableFolder> folder = openListable(resolved->host, expected);
   if (!folder) return std::nullopt;
   std::optional<std::vector<FolderEntry>> entries = readEntries(*folder, false);
   if (!entries) return std::nullopt;
   std::sort(entries->begin(), entries->end(), nameOrder);
   if (resolved->isDriveRoot) {
     if (entries->empty()) return std::nullopt;  // NTFS gives a root no "." and "..": nothing to list
-    return entries;
+  } else {
+    entries->insert(entries->begin(), 2, FolderEntry{});
+    for (std::size_t i = 0; i < 2; ++i) {
+      (*entries)[i].name.assign(i + 1, '.');
+      (*entries)[i].isFolder = true;
+    }
   }
-  entries->insert(entries->begin(), {FolderEntry{".", true}, FolderEntry{"..", true}});
-  return entries;
+  return FolderListing{std::move(*entries), std::move(folder->trail)};
+}
+
+std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath) {
+  std::optional<FolderListing> listing = listFolderOnTheWay(windowsPath, nullptr);
+  if (!listing) return std::nullopt;
+  return std::move(listing->entries);
 }
 
 bool isListableFolder(std::string_view windowsPath) {
   const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
   if (!resolved) return false;
-  std::optional<ListableFolder> folder = openListable(resolved->host);
+  std::optional<ListableFolder> folder = openListable(resolved->host, nullptr);
   if (!folder) return false;
   if (!resolved->isDriveRoot) return true;
   const std::optional<std::vector<FolderEntry>> first = readEntries(*folder, true);

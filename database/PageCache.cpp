@@ -1,0 +1,124 @@
+#include "database/PageCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/File.h"
+
+PageCache::Chunk* PageCache::Lookup(std::int64_t index) {
+  if (lastSlot_ < slots_.size() && slots_[lastSlot_].index == index) {
+    slots_[lastSlot_].referenced = true;
+    return &slots_[lastSlot_];
+  }
+  const std::int32_t slot = SlotOf(index);
+  if (slot == kNoSlot) return nullptr;
+  lastSlot_ = static_cast<std::size_t>(slot);
+  slots_[lastSlot_].referenced = true;
+  return &slots_[lastSlot_];
+}
+
+void PageCache::Drop(std::size_t slot) {
+  Chunk& chunk = slots_[slot];
+  if (chunk.index < 0) return;
+  slotOf_[static_cast<std::size_t>(chunk.index)] = kNoSlot;
+  if (chunk.index == partialIndex_) partialIndex_ = -1;
+  chunk.index = -1;
+  chunk.valid = 0;
+  chunk.referenced = false;
+}
+
+// A slot for a new chunk: a fresh one until the cache is full, then the first the clock hand
+// finds unused since its last round.
+std::size_t PageCache::FreeSlot() {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].index < 0) return i;
+  }
+  if (slots_.size() < kCapacityChunks) {
+    slots_.emplace_back();
+    slots_.back().bytes = std::make_unique_for_overwrite<unsigned char[]>(kChunkSize);
+    return slots_.size() - 1;
+  }
+  while (true) {
+    hand_ = (hand_ + 1) % slots_.size();
+    if (!slots_[hand_].referenced) break;
+    slots_[hand_].referenced = false;
+  }
+  Drop(hand_);
+  return hand_;
+}
+
+PageCache::Chunk* PageCache::Fetch(std::int64_t index) {
+  if (Chunk* cached = Lookup(index)) return cached;
+  const std::size_t slot = FreeSlot();
+  Chunk& chunk = slots_[slot];
+  const std::size_t got = file_.readAt(StartOf(index), chunk.bytes.get(), kChunkSize);
+  if (got == 0) return nullptr;
+  if (got < kChunkSize) {
+    // Only one chunk can hold the end of the file; an older one is out of date.
+    if (const std::int32_t old = SlotOf(partialIndex_); old != kNoSlot) Drop(static_cast<std::size_t>(old));
+    partialIndex_ = index;
+  }
+  chunk.index = index;
+  chunk.valid = got;
+  chunk.referenced = true;
+  if (slotOf_.size() <= static_cast<std::size_t>(index)) slotOf_.resize(static_cast<std::size_t>(index) + 1, kNoSlot);
+  slotOf_[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(slot);
+  lastSlot_ = slot;
+  return &chunk;
+}
+
+std::size_t PageCache::Read(std::int64_t offset, void* buffer, std::size_t size) {
+  // Below the first page, or beyond the offsets a database can use: straight from the file, which
+  // never lags behind the cache.
+  if (offset < paf::kFirstSegmentOffset || offset > std::numeric_limits<std::int32_t>::max()) {
+    return file_.readAt(offset, buffer, size);
+  }
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    const std::int64_t index = (at - paf::kFirstSegmentOffset) / static_cast<std::int64_t>(kChunkSize);
+    const Chunk* chunk = Fetch(index);
+    if (chunk == nullptr) break;
+    const auto within = static_cast<std::size_t>(at - StartOf(index));
+    if (within >= chunk->valid) break;  // the end of the file
+    const std::size_t n = std::min(size - done, chunk->valid - within);
+    std::memcpy(out + done, chunk->bytes.get() + within, n);
+    done += n;
+    if (chunk->valid < kChunkSize) break;
+  }
+  return done;
+}
+
+void PageCache::Wrote(std::int64_t offset, const void* bytes, std::size_t size, std::size_t written) {
+  if (size == 0) return;
+  const std::int64_t end = offset + static_cast<std::int64_t>(size);
+  const std::int64_t writtenEnd = offset + static_cast<std::int64_t>(written);
+  // The end of the file moved (or, after a short write, may have moved): its chunk is stale.
+  if (const std::int32_t partial = SlotOf(partialIndex_); partial != kNoSlot) {
+    const Chunk& chunk = slots_[static_cast<std::size_t>(partial)];
+    if (written < size || writtenEnd > StartOf(chunk.index) + static_cast<std::int64_t>(chunk.valid)) {
+      Drop(static_cast<std::size_t>(partial));
+    }
+  }
+  if (end <= paf::kFirstSegmentOffset) return;
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  const std::int64_t first = (std::max<std::int64_t>(offset, paf::kFirstSegmentOffset) - paf::kFirstSegmentOffset) /
+                             static_cast<std::int64_t>(kChunkSize);
+  const std::int64_t last = (end - 1 - paf::kFirstSegmentOffset) / static_cast<std::int64_t>(kChunkSize);
+  for (std::int64_t index = first; index <= last; ++index) {
+    const std::int32_t slot = SlotOf(index);
+    if (slot == kNoSlot) continue;
+    if (written < size) {
+      Drop(static_cast<std::size_t>(slot));  // what the file holds there now is not known
+      continue;
+    }
+    Chunk& chunk = slots_[static_cast<std::size_t>(slot)];
+    const std::int64_t from = std::max(offset, StartOf(index));
+    const std::int64_t to = std::min(end, StartOf(index) + static_cast<std::int64_t>(chunk.valid));
+    if (from < to) {
+      std::memcpy(chunk.bytes.get() + (from - StartOf(index)), in + (from - offset), static_cast<std::size_t>(to - from));
+    }
+  }
+}
