@@ -24,7 +24,8 @@ int openOrThrow(const fs::path& path, int flags) {
 
 }  // namespace
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup) {
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup,
+                const Environment& environment) {
   TempFolder captured;
   const fs::path outputFile = captured.path() / "stdout";
   const fs::path errorFile = captured.path() / "stderr";
@@ -47,6 +48,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
   child.output = output;
   child.errors = errors;
   if (setup.winePrefix) child.environment.emplace_back("WINEPREFIX", setup.winePrefix->string());
+  for (const auto& [name, value] : environment) child.environment.emplace_back(name, value);
   const tools::ChildResult result = tools::runAndWait(program, arguments, child);
   close(input);
   close(output);
@@ -74,6 +76,74 @@ std::map<std::string, std::string> unpack(const fs::path& archive, const fs::pat
   close(quiet);
   if (!result.started || result.status != 0) throw std::runtime_error("unzip failed on " + archive.string());
   return filesBelow(folder);
+}
+
+namespace {
+
+constexpr char kWine64[] = "/usr/lib/wine/wine64";
+constexpr char kWineServer[] = "/usr/lib/wine/wineserver";
+
+class WinePrefix {
+ public:
+  WinePrefix() {
+    if (access(kWine64, X_OK) != 0) return;
+    const ToolRun boot = runTool(kWine64, {"wineboot", "-i"}, setup(folder_.path()), environment());
+    ready_ = boot.status == 0 && fs::exists(folder_.path() / "wine" / "dosdevices");
+  }
+  ~WinePrefix() {
+    if (access(kWineServer, X_OK) == 0) {
+      try {
+        runTool(kWineServer, {"-k"}, setup(folder_.path()), environment());
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  WinePrefix(const WinePrefix&) = delete;
+  WinePrefix& operator=(const WinePrefix&) = delete;
+
+  bool ready() const { return ready_; }
+  static ToolSetup setup(const fs::path& folder) {
+    ToolSetup result;
+    result.folder = folder;
+    return result;
+  }
+  Environment environment() const {
+    return {{"WINEPREFIX", (folder_.path() / "wine").string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+  }
+
+ private:
+  TempFolder folder_;
+  bool ready_ = false;
+};
+
+WinePrefix& winePrefix() {
+  static WinePrefix prefix;
+  return prefix;
+}
+
+}  // namespace
+
+bool wineAvailable() { return winePrefix().ready(); }
+
+ToolRun runWindowsProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> words = {program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return runTool(kWine64, words, WinePrefix::setup(folder), winePrefix().environment());
+}
+
+std::string windowsPathOf(const fs::path& host) {
+  std::string path = "Z:" + fs::absolute(host).string();
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::map<std::string, std::string> unpackWithSelfExtractor(const fs::path& program) {
+  TempFolder target;
+  const ToolRun run = runWindowsProgram(program, {"--to", windowsPathOf(target.path() / "unpacked")}, target.path());
+  if (run.status != 0) throw std::runtime_error("the self-extractor failed: " + run.errors);
+  return filesBelow(target.path() / "unpacked");
 }
 
 bool onPath(const std::string& program) {

@@ -97,6 +97,13 @@ std::string readAllInput() {
   }
 }
 
+// Takes away a file left at the archive's place by an earlier run before anything else, so
+// that whatever fails now, no old archive is taken for this run's by the batch's move.
+void removeStaleArchive(const std::string& hostArchive) {
+  struct stat status {};
+  if (lstat(hostArchive.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) unlink(hostArchive.c_str());
+}
+
 std::string folderOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -169,20 +176,19 @@ int main(int argc, char** argv) {
     say("zip error: Could not create output file (" + tools::consoleText(archive) + ")");
     return kCannotCreateArchive;
   }
+  removeStaleArchive(*hostArchive);
 
   std::vector<std::string> names = arguments->names;
   if (arguments->namesFromInput) {
     for (std::string& line : tools::zip::listLines(readAllInput())) names.push_back(std::move(line));
   }
   const tools::zip::Selection selection = tools::zip::selectEntries(names);
-  bool missing = false;
   for (const std::string& name : selection.unmatched) {
+    if (name != kNoneFoundLine) {
+      say("zip error: " + tools::consoleText(name) + " not found; no archive written");
+      return kCannotRead;
+    }
     say("\tzip warning: name not matched: " + tools::consoleText(name));
-    if (name != kNoneFoundLine) missing = true;
-  }
-  if (missing) {
-    say("zip error: a listed file was not found; no archive written");
-    return kCannotRead;
   }
   for (const std::string& name : selection.repeated) say("\tzip warning: name in zip file repeated, first file kept: " + name);
   if (selection.entries.empty()) {
