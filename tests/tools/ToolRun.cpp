@@ -1,6 +1,7 @@
 #include "tests/tools/ToolRun.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -81,38 +82,41 @@ std::map<std::string, std::string> unpack(const fs::path& archive, const fs::pat
 namespace {
 
 constexpr char kWine64[] = "/usr/lib/wine/wine64";
-constexpr char kWineServer[] = "/usr/lib/wine/wineserver";
 
+// One prefix for the whole build, booted by the first test process that needs it; the others
+// wait on its lock file meanwhile. Booting takes tens of seconds, so each test process
+// booting its own would make the suite crawl. wineserver ends by itself once idle.
 class WinePrefix {
  public:
-  WinePrefix() {
+  WinePrefix() : folder_(CORVANE_TEST_WINE_PREFIX) {
     if (access(kWine64, X_OK) != 0) return;
-    const ToolRun boot = runTool(kWine64, {"wineboot", "-i"}, setup(folder_.path()), environment());
-    ready_ = boot.status == 0 && fs::exists(folder_.path() / "wine" / "dosdevices");
-  }
-  ~WinePrefix() {
-    if (access(kWineServer, X_OK) == 0) {
-      try {
-        runTool(kWineServer, {"-k"}, setup(folder_.path()), environment());
-      } catch (const std::exception&) {
-      }
+    std::error_code ignored;
+    fs::create_directories(folder_.parent_path(), ignored);
+    const int lock = open((folder_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return;
+    if (flock(lock, LOCK_EX) != 0) {
+      close(lock);
+      return;
     }
+    // wineserver writes the registry files only when it ends, so a marker of our own says
+    // the boot went through.
+    const fs::path booted = folder_ / ".booted";
+    if (!fs::exists(booted)) {
+      ToolSetup boot;
+      boot.folder = folder_.parent_path();
+      if (runTool(kWine64, {"wineboot", "-i"}, boot, environment()).status == 0) std::ofstream(booted) << "";
+    }
+    ready_ = fs::exists(booted) && fs::exists(folder_ / "dosdevices" / "z:");
+    close(lock);
   }
-  WinePrefix(const WinePrefix&) = delete;
-  WinePrefix& operator=(const WinePrefix&) = delete;
 
   bool ready() const { return ready_; }
-  static ToolSetup setup(const fs::path& folder) {
-    ToolSetup result;
-    result.folder = folder;
-    return result;
-  }
   Environment environment() const {
-    return {{"WINEPREFIX", (folder_.path() / "wine").string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+    return {{"WINEPREFIX", folder_.string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
   }
 
  private:
-  TempFolder folder_;
+  fs::path folder_;
   bool ready_ = false;
 };
 
@@ -128,7 +132,9 @@ bool wineAvailable() { return winePrefix().ready(); }
 ToolRun runWindowsProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
   std::vector<std::string> words = {program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return runTool(kWine64, words, WinePrefix::setup(folder), winePrefix().environment());
+  ToolSetup setup;
+  setup.folder = folder;
+  return runTool(kWine64, words, setup, winePrefix().environment());
 }
 
 std::string windowsPathOf(const fs::path& host) {

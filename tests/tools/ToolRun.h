@@ -40,9 +40,8 @@ std::map<std::string, std::string> filesBelow(const std::filesystem::path& folde
 // Unpacks an archive with Info-ZIP unzip into the folder (UTF-8 names) and gives its files.
 std::map<std::string, std::string> unpack(const std::filesystem::path& archive, const std::filesystem::path& folder);
 
-// Windows programs run under wine64 in a throw-away prefix, made (and booted) on the first
-// call in this test process and removed, its wineserver stopped, when the process ends.
-// false when wine64 is not installed or the prefix cannot be booted.
+// Windows programs run under wine64 in a throw-away prefix of the build's own (never the
+// user's), booted on first use. false when wine64 is not installed or the prefix cannot boot.
 bool wineAvailable();
 // Runs a Windows program under wine64 in that prefix, in the host folder.
 ToolRun runWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
