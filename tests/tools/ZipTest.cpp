@@ -1,7 +1,7 @@
 // zip.exe: the names of a list in Windows form become the entries the Windows archiver stores,
 // with the bytes of the files they resolve to.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <utime.h>
 
 #include <ctime>
 #include <filesystem>
@@ -15,7 +15,6 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/ZipDirectory.h"
 
-#include <fcntl.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -236,8 +235,8 @@ TEST_F(ZipExe, EntryKeepsTheFilesModificationTime) {
   local.tm_min = 7;
   local.tm_sec = 8;
   local.tm_isdst = -1;
-  const struct timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, family("tree.paf").c_str(), times, 0), 0);
+  const utimbuf times{std::mktime(&local), std::mktime(&local)};
+  ASSERT_EQ(utime(family("tree.paf").c_str(), &times), 0);
   ASSERT_EQ(zip("tree.paf\r\n").status, 0);
   EXPECT_EQ(pythonView().front(), "tree.paf|0|2003-04-05 06:07:08|10");
 }
