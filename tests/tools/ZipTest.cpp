@@ -5,8 +5,10 @@
 
 #include <ctime>
 #include <filesystem>
-#include <random>
+#include <fstream>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +16,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/ZipDirectory.h"
-
-
-#include <fstream>
-#include <stdexcept>
 
 namespace {
 
