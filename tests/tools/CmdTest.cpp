@@ -119,6 +119,11 @@ TEST_F(ArchiveBatch, SelfExtractingArchiveIsAProgramThatRecreatesTheFamilyInAnEm
     EXPECT_TRUE(entry.localHeaderWhereRecorded) << entry.name;
   }
 
+  // A type sniffer takes it for the program it is, not for a zip archive.
+  if (corvane::testing::onPath("file")) {
+    const ToolRun type = runTool("file", {"-b", program.string()}, {family(), std::nullopt, std::nullopt});
+    EXPECT_EQ(type.output.rfind("PE32+ executable", 0), 0u) << type.output;
+  }
   // The program is a Windows program: it unpacks under wine64, byte for byte.
   if (!corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
   EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(program), familyFiles());

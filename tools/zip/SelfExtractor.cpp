@@ -16,6 +16,11 @@ namespace {
 
 namespace zf = tools::zipformat;
 
+// The archive comment a self-extractor gets. Besides telling a zip tool's user what the file
+// is, it keeps the end record from being the file's last 22 bytes, where file type sniffers
+// look for a zip archive first and would then call the program a zip archive.
+constexpr char kComment[] = "A self-extracting archive: run this program to unpack its files.";
+
 // A directory bigger than this is not one this program wrote (about 10 million entries).
 constexpr std::uint64_t kMaxDirectorySize = 1ull << 30;
 
@@ -105,7 +110,18 @@ std::string adjustSelfExtractorOffsets(int fd) {
   const std::optional<zf::DirectoryLocation> location = zf::locateDirectory(tail, fileSize);
   if (!location) return "no zip archive at the end";
   const std::uint64_t shift = location->shift();
-  if (shift == 0) return "";
+  unsigned char end[zf::kEndSize];
+  if (!readAt(fd, location->endOffset, end, sizeof end)) return "cannot read the end record";
+  const bool addComment = zf::decode16(end + zf::kEndCommentLength) == 0;
+  if (addComment) zf::encode16(end + zf::kEndCommentLength, static_cast<std::uint16_t>(sizeof kComment - 1));
+  if (shift == 0) {
+    if (!addComment) return "";
+    if (!writeAt(fd, location->endOffset + zf::kEndSize, kComment, sizeof kComment - 1) ||
+        !writeAt(fd, location->endOffset, end, sizeof end)) {
+      return std::strerror(errno);
+    }
+    return "";
+  }
   if (location->size > kMaxDirectorySize) return "the directory is too big";
 
   std::vector<unsigned char> directory(static_cast<std::size_t>(location->size));
@@ -113,8 +129,6 @@ std::string adjustSelfExtractorOffsets(int fd) {
   if (const std::string error = shiftEntries(directory, location->entries, shift); !error.empty()) return error;
 
   // All new end values are worked out before the first byte is written.
-  unsigned char end[zf::kEndSize];
-  if (!readAt(fd, location->endOffset, end, sizeof end)) return "cannot read the end record";
   unsigned char zip64End[zf::kZip64EndSize];
   unsigned char locator[zf::kZip64LocatorSize];
   if (location->zip64) {
@@ -137,6 +151,7 @@ std::string adjustSelfExtractorOffsets(int fd) {
                           !writeAt(fd, location->locatorOffset, locator, sizeof locator))) {
     return std::strerror(errno);
   }
+  if (addComment && !writeAt(fd, location->endOffset + zf::kEndSize, kComment, sizeof kComment - 1)) return std::strerror(errno);
   if (!writeAt(fd, location->endOffset, end, sizeof end)) return std::strerror(errno);
   return "";
 }

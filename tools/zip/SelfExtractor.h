@@ -2,7 +2,8 @@
 // A self-extracting archive is the self-extractor program with a zip archive appended. The
 // program finds its archive wherever it lies, but other zip readers take the offsets in the
 // central directory as they stand, and those still count from the archive's own start. This
-// moves them past the program, so every zip reader takes the file as it is.
+// moves them past the program, so every zip reader takes the file as it is, and gives the
+// archive a comment saying what it is (file type sniffers then see the program first).
 #include <string>
 
 namespace tools::zip {
