@@ -63,18 +63,16 @@ TEST_F(ArchiveRun, ZipArchiveHoldsTheDatabaseAndEveryFoundFile) {
 }
 
 TEST_F(ArchiveRun, SelfExtractingArchiveRecreatesTheFamilyInAnEmptyFolder) {
-  if (!fs::exists(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe")) GTEST_SKIP() << "no unzipsfx here";
   installFamily("C:\\Family\\");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "13\nOK\n");
   EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.exe has been created.\n"));
   EXPECT_TRUE(scratchFiles("C:\\Family\\").empty());
 
-  const fs::path empty = root_.makeFolder("elsewhere");
-  corvane::testing::ToolSetup setup;
-  setup.folder = empty;
-  const corvane::testing::ToolRun unpacked = corvane::testing::runTool(host("C:\\Family\\tree.exe").string(), {}, setup);
-  EXPECT_EQ(unpacked.status, 0) << unpacked.output << unpacked.errors;
-  EXPECT_EQ(corvane::testing::filesBelow(empty), expectedFiles("C:\\Family\\"));
+  // A Windows program, whichever system made it; any zip reader takes it as an archive too.
+  EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\tree.exe")).substr(0, 2), "MZ");
+  EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.exe"), root_.makeFolder("unzipped")), expectedFiles("C:\\Family\\"));
+  if (!corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
+  EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(host("C:\\Family\\tree.exe")), expectedFiles("C:\\Family\\"));
 }
 
 // The archive takes the database's place with ".zip" for the file name's extension: a dot in a

@@ -65,7 +65,7 @@ class ArchiveBatch : public ::testing::Test {
     ASSERT_TRUE(programFolder);
     zipProgram_ = platform::joinWindowsPath(*programFolder, "zip.exe");
     stubProgram_ = platform::joinWindowsPath(*programFolder, "SFXWiz32.exe");
-    if (!corvane::testing::onPath("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+    if (!corvane::testing::onPath("unzip")) GTEST_SKIP() << "Info-ZIP unzip is not installed";
   }
 
   fs::path family(const std::string& name = "") const { return prefix_.host(std::string(kFolder) + name); }
@@ -107,7 +107,6 @@ TEST_F(ArchiveBatch, ZipArchiveHoldsTheFamilyUnderItsNamesAndIsMovedToItsFinalNa
 }
 
 TEST_F(ArchiveBatch, SelfExtractingArchiveIsAProgramThatRecreatesTheFamilyInAnEmptyFolder) {
-  if (!fs::exists(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe")) GTEST_SKIP() << "no self-extractor stub (unzipsfx)";
   const ToolRun run = runBatch(corvaneBatch(zipProgram_, stubProgram_, true));
 
   EXPECT_EQ(run.status, 0) << run.errors;
@@ -120,10 +119,14 @@ TEST_F(ArchiveBatch, SelfExtractingArchiveIsAProgramThatRecreatesTheFamilyInAnEm
     EXPECT_TRUE(entry.localHeaderWhereRecorded) << entry.name;
   }
 
-  corvane::testing::TempFolder empty;
-  const ToolRun unpacking = runTool(program.string(), {}, {empty.path(), std::nullopt, std::nullopt});
-  EXPECT_EQ(unpacking.status, 0) << unpacking.output << unpacking.errors;
-  EXPECT_EQ(corvane::testing::filesBelow(empty.path()), familyFiles());
+  // A type sniffer takes it for the program it is, not for a zip archive.
+  if (corvane::testing::onPath("file")) {
+    const ToolRun type = runTool("file", {"-b", program.string()}, {family(), std::nullopt, std::nullopt});
+    EXPECT_EQ(type.output.rfind("PE32+ executable", 0), 0u) << type.output;
+  }
+  // The program is a Windows program: it unpacks under wine64, byte for byte.
+  if (!corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
+  EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(program), familyFiles());
 }
 
 // Each batch fails somewhere before its last line; the marker must come all the same, with

@@ -1,6 +1,7 @@
 #include "tests/tools/ToolRun.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,7 +25,8 @@ int openOrThrow(const fs::path& path, int flags) {
 
 }  // namespace
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup) {
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup,
+                const Environment& environment) {
   TempFolder captured;
   const fs::path outputFile = captured.path() / "stdout";
   const fs::path errorFile = captured.path() / "stderr";
@@ -47,6 +49,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
   child.output = output;
   child.errors = errors;
   if (setup.winePrefix) child.environment.emplace_back("WINEPREFIX", setup.winePrefix->string());
+  for (const auto& [name, value] : environment) child.environment.emplace_back(name, value);
   const tools::ChildResult result = tools::runAndWait(program, arguments, child);
   close(input);
   close(output);
@@ -74,6 +77,79 @@ std::map<std::string, std::string> unpack(const fs::path& archive, const fs::pat
   close(quiet);
   if (!result.started || result.status != 0) throw std::runtime_error("unzip failed on " + archive.string());
   return filesBelow(folder);
+}
+
+namespace {
+
+constexpr char kWine64[] = "/usr/lib/wine/wine64";
+
+// One prefix for the whole build, booted by the first test process that needs it; the others
+// wait on its lock file meanwhile. Booting takes tens of seconds, so each test process
+// booting its own would make the suite crawl. wineserver ends by itself once idle.
+class WinePrefix {
+ public:
+  WinePrefix() : folder_(CORVANE_TEST_WINE_PREFIX) {
+    if (access(kWine64, X_OK) != 0) return;
+    std::error_code ignored;
+    fs::create_directories(folder_.parent_path(), ignored);
+    const int lock = open((folder_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return;
+    if (flock(lock, LOCK_EX) != 0) {
+      close(lock);
+      return;
+    }
+    // wineserver writes the registry files only when it ends, so a marker of our own says
+    // the boot went through.
+    const fs::path booted = folder_ / ".booted";
+    if (!fs::exists(booted)) {
+      ToolSetup boot;
+      boot.folder = folder_.parent_path();
+      if (runTool(kWine64, {"wineboot", "-i"}, boot, environment()).status == 0) std::ofstream(booted) << "";
+    }
+    ready_ = fs::exists(booted) && fs::exists(folder_ / "dosdevices" / "z:");
+    close(lock);
+  }
+
+  bool ready() const { return ready_; }
+  Environment environment() const {
+    return {{"WINEPREFIX", folder_.string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+  }
+
+ private:
+  fs::path folder_;
+  bool ready_ = false;
+};
+
+WinePrefix& winePrefix() {
+  static WinePrefix prefix;
+  return prefix;
+}
+
+}  // namespace
+
+bool wineAvailable() { return winePrefix().ready(); }
+
+ToolRun runWindowsProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> words = {program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  ToolSetup setup;
+  setup.folder = folder;
+  return runTool(kWine64, words, setup, winePrefix().environment());
+}
+
+std::string windowsPathOf(const fs::path& host) {
+  std::string path = "Z:" + fs::absolute(host).string();
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::map<std::string, std::string> unpackWithSelfExtractor(const fs::path& program) {
+  TempFolder target;
+  const ToolRun run = runWindowsProgram(program, {"--to", windowsPathOf(target.path() / "unpacked")}, target.path());
+  if (run.status != 0) throw std::runtime_error("the self-extractor failed: " + run.errors);
+  return filesBelow(target.path() / "unpacked");
 }
 
 bool onPath(const std::string& program) {

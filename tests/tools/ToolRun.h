@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TempFolder.h"  // readBytes
@@ -26,7 +27,11 @@ struct ToolSetup {
   bool consoleGone = false;
 };
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup);
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// environment: more variables for the program.
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolSetup& setup,
+                const Environment& environment = {});
 
 
 // Every file below the folder by its "/"-separated relative path, with its bytes.
@@ -34,6 +39,19 @@ std::map<std::string, std::string> filesBelow(const std::filesystem::path& folde
 
 // Unpacks an archive with Info-ZIP unzip into the folder (UTF-8 names) and gives its files.
 std::map<std::string, std::string> unpack(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+// Windows programs run under wine64 in a throw-away prefix of the build's own (never the
+// user's), booted on first use. false when wine64 is not installed or the prefix cannot boot.
+bool wineAvailable();
+// Runs a Windows program under wine64 in that prefix, in the host folder.
+ToolRun runWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& folder);
+// A host path in Windows form, through the throw-away prefix's drive Z: (the host root).
+std::string windowsPathOf(const std::filesystem::path& host);
+
+// Runs a self-extracting program under wine64 with "--to" a new folder and gives the files it
+// unpacked. Throws std::runtime_error when it fails.
+std::map<std::string, std::string> unpackWithSelfExtractor(const std::filesystem::path& program);
 
 // The host program found in PATH, as the programs look it up; false when it is not there.
 bool onPath(const std::string& program);

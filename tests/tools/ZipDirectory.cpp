@@ -23,12 +23,13 @@ constexpr std::size_t kEndEntryCount = 10;
 constexpr std::size_t kEndDirectoryOffset = 16;
 
 // Central directory entry:
-//   0   4  signature "PK\1\2"     8   2  general purpose flags
+//   0   4  signature "PK\1\2"     8   2  general purpose flags  10  2  method
 //   28  2  name length            30  2  extra field length     32  2  comment length
 //   42  4  offset of the local header
 //   46  .  name, extra field, comment
 constexpr std::string_view kEntrySignature{"PK\1\2", 4};
 constexpr std::size_t kEntryFlags = 8;
+constexpr std::size_t kEntryMethod = 10;
 constexpr std::size_t kEntryNameLength = 28;
 constexpr std::size_t kEntryExtraLength = 30;
 constexpr std::size_t kEntryCommentLength = 32;
@@ -71,6 +72,7 @@ std::vector<ZipEntryInfo> readCentralDirectory(const std::filesystem::path& arch
     ZipEntryInfo entry;
     entry.name = bytes.substr(at + kEntryFixedSize, nameLength);
     entry.flags = u16(bytes, at + kEntryFlags);
+    entry.method = u16(bytes, at + kEntryMethod);
     const std::uint32_t local = u32(bytes, at + kEntryLocalOffset);
     entry.localHeaderWhereRecorded = local < bytes.size() && std::string_view(bytes).substr(local, kLocalSignature.size()) == kLocalSignature;
     entries.push_back(std::move(entry));

@@ -11,10 +11,13 @@ namespace corvane::testing {
 
 // General purpose flag bit 11: the entry's name is UTF-8.
 constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 
 struct ZipEntryInfo {
   std::string name;  // the stored bytes
   std::uint16_t flags = 0;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
   // The central directory's offset of the local header, counted from the file's start, finds
   // one there. Not so in a stub + archive concatenation whose offsets were left as they were.
   bool localHeaderWhereRecorded = false;

@@ -1,9 +1,14 @@
 // zip.exe: the names of a list in Windows form become the entries the Windows archiver stores,
 // with the bytes of the files they resolve to.
 #include <gtest/gtest.h>
+#include <utime.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +25,28 @@ using corvane::testing::ToolRun;
 
 constexpr char kFolder[] = "C:\\Family\\";
 constexpr int kNothingToDo = 12;  // Info-ZIP's status when no file was added
+constexpr int kWriteFailure = 14;
+constexpr int kCannotRead = 18;
+
+// Python's zipfile, an independent reader: checks every entry's CRC and prints, one line an
+// entry, its name, method, stored date and time, and size; then the number of entries.
+constexpr char kPythonCheck[] = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    bad = z.testzip()
+    if bad is not None:
+        sys.exit("damaged: " + bad)
+    for i in z.infolist():
+        print("%s|%d|%04d-%02d-%02d %02d:%02d:%02d|%d" % ((i.filename, i.compress_type) + i.date_time + (i.file_size,)))
+    print(len(z.infolist()))
+)";
+
+std::string noise(std::size_t size, unsigned seed = 1) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
 
 // The family on disk, host spellings: a folder in lower case, a file in mixed case, a name
 // with a letter beyond ASCII.
@@ -33,7 +60,7 @@ const std::map<std::string, std::string> kDisk = {
 class ZipExe : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!corvane::testing::onPath("zip") || !corvane::testing::onPath("unzip")) GTEST_SKIP() << "Info-ZIP is not installed";
+    if (!corvane::testing::onPath("unzip")) GTEST_SKIP() << "Info-ZIP unzip (the checker) is not installed";
     prefix_.addDrive('C');
     for (const auto& [name, bytes] : kDisk) prefix_.writeFile(std::string(kFolder) + name, bytes);
   }
@@ -50,6 +77,29 @@ class ZipExe : public ::testing::Test {
     std::vector<std::string> names;
     for (const corvane::testing::ZipEntryInfo& entry : corvane::testing::readCentralDirectory(family(archive))) {
       names.push_back(entry.name);
+    }
+    return names;
+  }
+
+  // What Python's zipfile reads in the archive; throws when it finds it damaged.
+  std::vector<std::string> pythonView(const std::string& archive = "1kvr4959.zip") const {
+    const fs::path script = scratch_.writeFile("check.py", kPythonCheck);
+    const ToolRun run = corvane::testing::runTool("python3", {script.string(), family(archive).string()}, {family(""), std::nullopt, std::nullopt});
+    if (run.status != 0) throw std::runtime_error("zipfile: " + run.errors);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(run.output.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  // What zip.exe left in the family folder: an archive, or a hidden temporary file.
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(family(""))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("1kvr4959", 0) == 0 || name.front() == '.') names.push_back(name);
     }
     return names;
   }
@@ -130,6 +180,116 @@ TEST_F(ZipExe, NothingFoundGivesInfoZipsStatusAndNoArchive) {
   const ToolRun run = zip(" -- none found --\r\n");
   EXPECT_EQ(run.status, kNothingToDo) << run.errors;
   EXPECT_FALSE(fs::exists(family("1kvr4959.zip")));
+}
+
+// A listed file that is gone fails the whole run: an archive without it would be reported as
+// created. Only Corvane's own placeholder for "no media" is passed over.
+TEST_F(ZipExe, MissingListedFileFailsWithOneLineAndNoArchive) {
+  const ToolRun run = zip("tree.paf\r\nphotos\\gone.jpg\r\n");
+  EXPECT_EQ(run.status, kCannotRead);
+  EXPECT_EQ(run.errors, "zip error: photos\\gone.jpg not found; no archive written\n");
+  EXPECT_FALSE(fs::exists(family("1kvr4959.zip")));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+struct MethodCase {
+  const char* name;
+  std::string file;
+  std::string bytes;
+  std::uint16_t method;
+};
+
+const MethodCase kMethods[] = {
+    {"JpegOfNoiseIsStored", "noise.jpg", "\xff\xd8\xff\xe0" + noise(600 * 1024), corvane::testing::kStored},
+    {"CompressibleFileNamedJpgIsDeflated", "text.jpg", std::string(300 * 1024, 'a'), corvane::testing::kDeflated},
+    {"NoiseWithAnyNameIsStored", "scan.dat", noise(100 * 1024), corvane::testing::kStored},
+    {"DatabaseIsDeflated", "big.paf", std::string(700 * 1024, '\0') + "PAF5", corvane::testing::kDeflated},
+    {"EmptyFileIsStored", "empty.txt", "", corvane::testing::kStored},
+};
+
+class ZipMethod : public ZipExe, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(ZipMethod, ChosenByContentAndReadBackWhole) {
+  const MethodCase& c = GetParam();
+  prefix_.writeFile(std::string(kFolder) + c.file, c.bytes);
+  ASSERT_EQ(zip(c.file + "\r\n").status, 0);
+  const std::vector<corvane::testing::ZipEntryInfo> entries = corvane::testing::readCentralDirectory(family("1kvr4959.zip"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].method, c.method);
+  corvane::testing::TempFolder unpacked;
+  EXPECT_EQ(corvane::testing::unpack(family("1kvr4959.zip"), unpacked.path()), (std::map<std::string, std::string>{{c.file, c.bytes}}));
+  EXPECT_EQ(pythonView().back(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, ZipMethod, ::testing::ValuesIn(kMethods),
+                         [](const ::testing::TestParamInfo<MethodCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ZipExe, EntryKeepsTheFilesModificationTime) {
+  std::tm local{};
+  local.tm_year = 2003 - 1900;
+  local.tm_mon = 3;
+  local.tm_mday = 5;
+  local.tm_hour = 6;
+  local.tm_min = 7;
+  local.tm_sec = 8;
+  local.tm_isdst = -1;
+  const utimbuf times{std::mktime(&local), std::mktime(&local)};
+  ASSERT_EQ(utime(family("tree.paf").c_str(), &times), 0);
+  ASSERT_EQ(zip("tree.paf\r\n").status, 0);
+  EXPECT_EQ(pythonView().front(), "tree.paf|0|2003-04-05 06:07:08|10");
+}
+
+// A write that fails (here the file size limit, as a full disk would) is an error with its
+// reason, and neither the archive nor its temporary file is left.
+TEST_F(ZipExe, FailedWriteIsAnErrorAndLeavesNoArchive) {
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  prefix_.writeFile(std::string(kFolder) + "big.jpg", noise(2 * 1024 * 1024));
+  const fs::path listFile = scratch_.writeFile("list", "tree.paf\r\nbig.jpg\r\n");
+  const ToolRun run = corvane::testing::runTool("/usr/bin/prlimit", {"--fsize=1048576", "--", CORVANE_ZIP_PROGRAM, "1kvr4959", "-@"},
+                                                {family(""), prefix_.prefix(), listFile});
+  EXPECT_EQ(run.status, kWriteFailure);
+  EXPECT_EQ(run.errors, "zip error: error writing the archive (File too large); no archive written\n");
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// Past 65,535 entries the counts live in the Zip64 end record.
+TEST_F(ZipExe, MoreThan65535EntriesGetZip64Records) {
+  constexpr int kCount = 65536 + 4;
+  std::string list;
+  const fs::path folder = family("many");
+  fs::create_directories(folder);
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    std::ofstream(folder / name) << i;
+    list += "many\\" + name + "\r\n";
+  }
+  ASSERT_EQ(zip(list).status, 0);
+  const std::vector<std::string> view = pythonView();
+  EXPECT_EQ(view.back(), std::to_string(kCount));
+  EXPECT_EQ(view[kCount - 1].substr(0, view[kCount - 1].find('|')), "many/f" + std::to_string(kCount - 1));
+}
+
+// A file past 4 GiB (sparse here: zeros that deflate to a few megabytes) needs Zip64 sizes.
+// Listed, not unpacked: unpacking 4 GiB takes minutes here, and the bytes are the same code
+// path as every smaller deflated file.
+TEST_F(ZipExe, FilePast4GiBGetsZip64Sizes) {
+  constexpr std::uintmax_t kSize = (std::uintmax_t{1} << 32) + 4096;
+  {
+    std::ofstream(family("huge.dat")) << "";
+  }
+  fs::resize_file(family("huge.dat"), kSize);
+  ASSERT_EQ(zip("huge.dat\r\ntree.paf\r\n").status, 0);
+  const ToolRun listing =
+      corvane::testing::runTool("zipinfo", {"-l", family("1kvr4959.zip").string()}, {family(""), std::nullopt, std::nullopt});
+  EXPECT_EQ(listing.status, 0) << listing.errors;
+  EXPECT_NE(listing.output.find(" " + std::to_string(kSize) + " "), std::string::npos) << listing.output;
+  EXPECT_NE(listing.output.find("tree.paf"), std::string::npos) << listing.output;
+  // The small file after the huge one is read back whole, so the offsets after it are right.
+  corvane::testing::TempFolder unpacked;
+  const ToolRun extract = corvane::testing::runTool(
+      "unzip", {"-q", family("1kvr4959.zip").string(), "tree.paf", "-d", unpacked.path().string()}, {family(""), std::nullopt, std::nullopt});
+  EXPECT_EQ(extract.status, 0) << extract.errors;
+  EXPECT_EQ(readBytes(unpacked.path() / "tree.paf"), kDisk.at("tree.paf"));
 }
 
 }  // namespace

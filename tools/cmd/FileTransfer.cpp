@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "tools/common/ChildProcess.h"
+#include "tools/zip/SelfExtractor.h"
 
 namespace tools::cmd {
 namespace {
@@ -103,16 +103,11 @@ mode_t newFileMode(bool executable) {
   return mode;
 }
 
-// The stub finds its archive wherever it starts, but other zip readers take the offsets in the
-// central directory as they stand, and those still count from the archive's own start. A
-// failure (no Info-ZIP, a damaged archive) leaves the concatenation as it is: still a working
-// self-extractor.
+// A failure (a damaged archive, an offset past 4 GiB that no longer fits) leaves the
+// concatenation as it is: still a working self-extractor, which finds its archive by itself.
 void adjustSelfExtractor(const std::string& hostPath) {
-  const Descriptor quiet(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  ChildSetup setup;
-  setup.output = quiet.get();
-  setup.errors = quiet.get();
-  runAndWait("zip", {"-A", "-q", hostPath}, setup);
+  const Descriptor file(open(hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (file.get() >= 0) tools::zip::adjustSelfExtractorOffsets(file.get());
 }
 
 }  // namespace
@@ -133,8 +128,7 @@ int concatenateFiles(const std::vector<std::string>& hostSources, const std::str
   }
 
   const bool program = endsWithProgramExtension(hostTarget);
-  // Info-ZIP adds ".zip" to an archive name without extension, so the temporary file of a
-  // program keeps the target's.
+  // The temporary file of a program keeps the target's extension.
   const std::string suffix = program ? std::string(kProgramExtension) : std::string();
   std::string temporary = folderOf(hostTarget) + "/" + std::string(kTemporaryStem) + suffix;
   Descriptor target(mkostemps(temporary.data(), static_cast<int>(suffix.size()), O_CLOEXEC));

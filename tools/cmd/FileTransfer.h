@@ -9,8 +9,8 @@ namespace tools::cmd {
 // that then takes the target's place, so a reader never sees half a result and a target that
 // is also a source contributes its old bytes. A target named "*.exe" is marked executable
 // (where it is readable); when it is a stub program followed by a zip archive (the last source
-// starts with a zip entry, the first does not), Info-ZIP's "zip -A" moves the archive's
-// offsets past the stub, so that every zip reader, not only the stub, takes it as it is.
+// starts with a zip entry, the first does not), the archive's offsets are moved past the
+// stub, so that every zip reader, not only the stub, takes it as it is.
 // Returns 0, or the errno of the failure; nothing of the target changes then.
 // REQUIRES: at least one source.
 int concatenateFiles(const std::vector<std::string>& hostSources, const std::string& hostTarget);

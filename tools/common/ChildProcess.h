@@ -1,6 +1,6 @@
 #pragma once
 // Running a host program and waiting for it to end: how corvane-cmd runs the programs a batch
-// names, and how zip.exe runs Info-ZIP zip.
+// names.
 #include <optional>
 #include <string>
 #include <utility>

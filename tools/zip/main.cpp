@@ -1,41 +1,51 @@
 // zip.exe ARCHIVE [NAME...] [-@]: Corvane's archiver. Takes the arguments the archive batch
 // passes ("zip.exe 1kvr4959 -@ <list"), reads the names in Windows form (from the arguments
 // and, with "-@", one a line from standard input), resolves each against the current folder
-// through the path namespace, and has Info-ZIP zip build the archive so that it holds the
-// entries the Windows archiver stores: the names as written, "\" as "/", without ".\"
-// (see Selection.h), in UTF-8 with the UTF-8 flag where they go beyond ASCII.
+// through the path namespace, and writes the archive itself (ZipWriter) with the entries the
+// Windows archiver stores: the names as written, "\" as "/", without ".\" (see Selection.h),
+// in UTF-8 with the UTF-8 flag where they go beyond ASCII.
 //
-// An archive name without extension gets ".zip". The archive is made new: one left from an
-// interrupted earlier run is replaced, not added to, so it never carries files of that run.
-// A name that resolves to nothing is reported as Info-ZIP does ("name not matched") and left
-// out. Exit status: Info-ZIP's (0 done, 12 nothing to do, ...), or 127 when it cannot run.
+// An archive name without extension gets ".zip". The archive is written under a temporary
+// name in its folder and takes its final name only when it is whole, so a failed or
+// interrupted run never leaves half an archive there; an archive left by an earlier run is
+// replaced, not added to. Any failure (a listed file that is not there or cannot be read, a
+// full disk) is one line on standard error and a status other than 0, and no archive.
+// Corvane writes " -- none found --" as the list's line when no media file was found; that
+// line names nothing and is only reported. Statuses: 0 done, 10 no temporary file, 12
+// nothing to pack, 14 the archive could not be written, 15 it could not be created, 16 bad
+// arguments, 18 a listed file could not be read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/WinPath.h"
-#include "tools/common/ChildProcess.h"
 #include "tools/common/Console.h"
 #include "tools/zip/Selection.h"
-#include "tools/zip/Staging.h"
+#include "tools/zip/ZipWriter.h"
 
 namespace {
 
-// Info-ZIP's exit statuses that this program gives itself.
 constexpr int kTemporaryFileFailure = 10;
+constexpr int kNothingToDo = 12;
+constexpr int kWriteFailure = 14;
 constexpr int kCannotCreateArchive = 15;
 constexpr int kInvalidArguments = 16;
-constexpr int kCannotRun = 127;
+constexpr int kCannotRead = 18;
 
-constexpr char kInfoZip[] = "zip";
 constexpr char kNamesFromInput[] = "-@";
 constexpr char kDefaultExtension[] = ".zip";
+// What Corvane's list holds in place of the media files when none was found.
+constexpr char kNoneFoundLine[] = " -- none found --";
+constexpr char kTemporaryName[] = ".corvane-zip-XXXXXX";
+constexpr mode_t kNewFileMode = 0666;
 
 struct Arguments {
   std::string archive;
@@ -87,15 +97,76 @@ std::string readAllInput() {
   }
 }
 
-// Takes away a file left at the archive's place, so Info-ZIP makes the archive new.
+// Takes away a file left at the archive's place by an earlier run before anything else, so
+// that whatever fails now, no old archive is taken for this run's by the batch's move.
 void removeStaleArchive(const std::string& hostArchive) {
   struct stat status {};
   if (lstat(hostArchive.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) unlink(hostArchive.c_str());
 }
 
+std::string folderOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The archive under construction: a new file beside the final one, removed unless it is
+// given the final name.
+class PendingArchive {
+ public:
+  explicit PendingArchive(const std::string& finalPath) : final_(finalPath), path_(folderOf(finalPath) + "/" + kTemporaryName) {
+    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+  }
+  ~PendingArchive() {
+    if (fd_ >= 0) close(fd_);
+    if (!done_) unlink(path_.c_str());
+  }
+  PendingArchive(const PendingArchive&) = delete;
+  PendingArchive& operator=(const PendingArchive&) = delete;
+
+  int fd() const { return fd_; }
+  // Makes the bytes durable and gives the file its final name; 0 or the errno.
+  int commit() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd_, kNewFileMode & ~mask) != 0 || fsync(fd_) != 0) return errno;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) return errno;
+    if (rename(path_.c_str(), final_.c_str()) != 0) return errno;
+    done_ = true;
+    return 0;
+  }
+
+ private:
+  std::string final_;
+  std::string path_;
+  int fd_ = -1;
+  bool done_ = false;
+};
+
+// Opens a selected file for reading: a regular file, never a FIFO waiting for a writer.
+int openInput(const std::string& host, tools::zip::FileFacts* facts) {
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  facts->size = static_cast<std::uint64_t>(status.st_size);
+  facts->modified = status.st_mtime;
+  facts->mode = static_cast<std::uint32_t>(status.st_mode);
+  return fd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes writes fail with EFBIG, reported like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::optional<Arguments> arguments = parseArguments(argc, argv);
   if (!arguments) return kInvalidArguments;
 
@@ -105,48 +176,59 @@ int main(int argc, char** argv) {
     say("zip error: Could not create output file (" + tools::consoleText(archive) + ")");
     return kCannotCreateArchive;
   }
+  removeStaleArchive(*hostArchive);
 
   std::vector<std::string> names = arguments->names;
   if (arguments->namesFromInput) {
     for (std::string& line : tools::zip::listLines(readAllInput())) names.push_back(std::move(line));
   }
   const tools::zip::Selection selection = tools::zip::selectEntries(names);
-  for (const std::string& name : selection.unmatched) say("\tzip warning: name not matched: " + tools::consoleText(name));
+  for (const std::string& name : selection.unmatched) {
+    if (name != kNoneFoundLine) {
+      say("zip error: " + tools::consoleText(name) + " not found; no archive written");
+      return kCannotRead;
+    }
+    say("\tzip warning: name not matched: " + tools::consoleText(name));
+  }
   for (const std::string& name : selection.repeated) say("\tzip warning: name in zip file repeated, first file kept: " + name);
+  if (selection.entries.empty()) {
+    say("zip error: Nothing to do! (" + tools::consoleText(archive) + ")");
+    return kNothingToDo;
+  }
 
-  const std::unique_ptr<tools::zip::Staging> staging = tools::zip::Staging::create();
-  if (!staging) {
-    say("zip error: Temporary file failure (cannot make a working folder)");
+  PendingArchive pending(*hostArchive);
+  if (pending.fd() < 0) {
+    say("zip error: Could not create output file (" + tools::consoleText(archive) + ": " + std::strerror(errno) + ")");
     return kTemporaryFileFailure;
   }
-  std::vector<std::string> entryNames;
+  tools::zip::ZipWriter writer(pending.fd());
   for (const tools::zip::Entry& entry : selection.entries) {
-    const bool added = entry.folder ? staging->addFolder(entry.name) : staging->addFile(entry.name, entry.host);
-    if (!added) {
-      say("\tzip warning: could not open for reading: " + entry.name);
+    tools::zip::FileFacts facts;
+    if (entry.folder) {
+      struct stat status {};
+      if (stat(entry.host.c_str(), &status) == 0) {
+        facts.modified = status.st_mtime;
+        facts.mode = static_cast<std::uint32_t>(status.st_mode);
+      }
+      if (!writer.addFolder(entry.name, facts)) break;
       continue;
     }
-    entryNames.push_back(entry.name);
+    const int input = openInput(entry.host, &facts);
+    if (input < 0) {
+      say("zip error: cannot open " + entry.name + " for reading (" + std::strerror(errno) + "); no archive written");
+      return kCannotRead;
+    }
+    const bool added = writer.addFile(entry.name, input, facts);
+    close(input);
+    if (!added) break;
   }
-  const std::optional<std::string> nameList = staging->writeNameList(entryNames);
-  const int listFd = nameList ? open(nameList->c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (listFd < 0) {
-    say("zip error: Temporary file failure (cannot write the name list)");
-    return kTemporaryFileFailure;
+  if (!writer.finish()) {
+    say("zip error: " + writer.error() + "; no archive written");
+    return writer.archiveFailed() ? kWriteFailure : kCannotRead;
   }
-
-  removeStaleArchive(*hostArchive);
-  tools::ChildSetup setup;
-  setup.workingFolder = staging->entriesFolder();
-  setup.input = listFd;
-  setup.environment = {{"LC_ALL", "C.UTF-8"}, {"ZIP", std::nullopt}, {"ZIPOPT", std::nullopt}};
-  if (const std::optional<std::string> locales = staging->utf8LocaleFolder()) setup.environment.emplace_back("LOCPATH", *locales);
-  // -nw: the names are names, never patterns, whatever "*", "?" or "[" they hold.
-  const tools::ChildResult result = tools::runAndWait(kInfoZip, {"-nw", *hostArchive, kNamesFromInput}, setup);
-  close(listFd);
-  if (!result.started) {
-    say(std::string("zip.exe: cannot run Info-ZIP zip: ") + std::strerror(result.startError));
-    return kCannotRun;
+  if (const int error = pending.commit(); error != 0) {
+    say(std::string("zip error: error writing the archive (") + std::strerror(error) + "); no archive written");
+    return kWriteFailure;
   }
-  return result.status;
+  return 0;
 }
