@@ -34,6 +34,11 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Help1 = new vcl::TMenuItem(MainMenu1->items(), "Help1", "&Help");
   WhatisSelfextracting1 = new vcl::TMenuItem(Help1, "WhatisSelfextracting1", "What is 'Self extracting'");
   About1 = new vcl::TMenuItem(Help1, "About1", "About");
+  // Keys of the commands a desktop user expects; they belong to the items, wherever the items
+  // stand in the menu.
+  Open1->setShortCut(vcl::scCtrl | 'O');
+  Exit1->setShortCut(vcl::scCtrl | 'Q');
+  About1->setShortCut(vcl::VK_F1);
   setMenu(MainMenu1);
 
   OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");

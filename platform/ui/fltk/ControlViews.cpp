@@ -19,6 +19,7 @@
 
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
+#include "platform/ui/fltk/PushButton.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -236,7 +237,7 @@ class EditView final : public ControlView {
 
 class ButtonView final : public ControlView {
  public:
-  ButtonView(vcl::TButton& button, Face face) : ControlView(button, new Fl_Button(0, 0, 0, 0)), button_(button) {
+  ButtonView(vcl::TButton& button, Face face) : ControlView(button, new PushButton(0, 0, 0, 0)), button_(button) {
     applyFace(*widget(), face);
   }
 
@@ -244,7 +245,8 @@ class ButtonView final : public ControlView {
   void syncContent() override {
     auto& button = static_cast<Fl_Button&>(*widget());
     setLabel(button, button_.caption());
-    // Enter presses the default button, Escape the cancel button.
+    // Enter presses the default button (or the focused one, see PushButton), Escape the cancel
+    // button.
     button.shortcut(button_.isDefault() ? FL_Enter : button_.isCancel() ? FL_Escape : 0);
   }
   void activated() override { button_.click(); }

@@ -27,6 +27,7 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 class FltkBackend final : public vcl::Backend {
  public:
   FltkBackend() : previous_(vcl::setBackend(this)) {
+    fltk::setDisplayScale(fltk::scaleOfOpenDisplay());
     fltk::registerFaces();
     Fl_Window::default_xclass(kWindowClass);
   }
@@ -40,7 +41,7 @@ class FltkBackend final : public vcl::Backend {
   }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned buttons) override {
-    return fltk::runMessageBox(text, caption, buttons);
+    return fltk::runMessageBox(text, caption, buttons, ownerWindow());
   }
 
   std::optional<vcl::FileDialogChoice> runFileDialog(const vcl::TOpenDialog& dialog) override {
@@ -119,6 +120,24 @@ class FltkBackend final : public vcl::Backend {
     Fl::repeat_timeout(entry->seconds, &FltkBackend::timerFired, data);
     vcl::TTimer* timer = entry->timer;
     fltk::guarded([timer] { timer->tick(); });
+  }
+
+  // The window a message box belongs to: the form shown modally last (the one the user works
+  // in), else the application's main window, else the form shown last; nullptr when none is
+  // on the screen.
+  Fl_Window* ownerWindow() const {
+    const fltk::FormView* owner = nullptr;
+    for (const auto& view : forms_) {
+      if (view->window().shown() && view->form().modal()) owner = view.get();
+    }
+    if (owner == nullptr && vcl::Application != nullptr) owner = viewOf(vcl::Application->mainForm());
+    if (owner == nullptr || !owner->window().shown()) {
+      owner = nullptr;
+      for (const auto& view : forms_) {
+        if (view->window().shown()) owner = view.get();
+      }
+    }
+    return owner != nullptr ? &owner->window() : nullptr;
   }
 
   fltk::FormView* viewOf(const vcl::TForm* form) const {
