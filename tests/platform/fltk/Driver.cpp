@@ -67,6 +67,16 @@ int darkPixels(Fl_Window& window, int x, int y, int w, int h) {
   return dark;
 }
 
+void pressKey(Fl_Window& window, int key, int state, const std::string& text) {
+  static std::string typed;  // FLTK keeps the pointer while the event is handled
+  typed = text;
+  Fl::e_keysym = key;
+  Fl::e_state = state;
+  Fl::e_text = typed.data();
+  Fl::e_length = static_cast<int>(typed.size());
+  Fl::handle(FL_KEYBOARD, &window);
+}
+
 bool screenshot(Fl_Window& window, const std::string& pngPath) {
   // FLTK draws a window only once the server has shown it (its first Expose); then whole, now.
   window.wait_for_expose();
@@ -141,6 +151,11 @@ Script& Script::type(const std::string& title, int x, int y, const std::string& 
                 field->set_changed();
                 field->do_callback();
               });
+}
+
+Script& Script::key(const std::string& title, int key, int state, const std::string& text) {
+  return action("key " + std::to_string(key) + " in \"" + title + "\"", [title] { return findWindow(title) != nullptr; },
+                [title, key, state, text] { pressKey(*findWindow(title), key, state, text); });
 }
 
 Script& Script::closeBox(const std::string& title) {

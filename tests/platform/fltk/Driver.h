@@ -59,6 +59,10 @@ const Fl_Menu_Item* menuItem(Fl_Menu_Bar& bar, const std::vector<std::string>& p
 // Dark pixels in an area of a shown window, as it is on the screen now.
 int darkPixels(Fl_Window& window, int x, int y, int w, int h);
 
+// A key as the window system delivers it to a window: to the focused widget first, then as a
+// shortcut to the others.
+void pressKey(Fl_Window& window, int key, int state = 0, const std::string& text = "");
+
 // Saves a shown window as a PNG with ImageMagick's import; false when that fails.
 bool screenshot(Fl_Window& window, const std::string& pngPath);
 
@@ -93,6 +97,9 @@ class Script {
   Script& pick(const std::string& title, const std::vector<std::string>& path);
   // Types into the input at a point of the window (its model's place), as keystrokes would.
   Script& type(const std::string& title, int x, int y, const std::string& text);
+  // A key (FLTK's code, with modifier state such as FL_CTRL) pressed while the window of that
+  // title has the focus; text is what the key types ("" for none).
+  Script& key(const std::string& title, int key, int state = 0, const std::string& text = "");
   // The window's close box.
   Script& closeBox(const std::string& title);
   // In FLTK's file chooser of that title: the file name field gets the host path, then OK.

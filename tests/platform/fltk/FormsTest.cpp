@@ -239,6 +239,40 @@ TEST_F(Forms, MainWindowMenuTimerAndCloseBox) {
   EXPECT_FALSE(form->visible());
 }
 
+TEST_F(Forms, MenuKeysPickTheirItemsWhileTheMemoHasTheFocus) {
+  struct Case {
+    const char* what;
+    int key;
+    int state;
+    bool openEnabled;
+    int opened;  // Open1's clicks afterwards
+    const char* recent;  // mru1's handler's path afterwards
+  };
+  const Case cases[] = {
+      {"Ctrl+O", 'o', FL_CTRL, true, 1, ""},
+      {"O alone is no command", 'o', 0, true, 0, ""},
+      {"Ctrl+O on a disabled item", 'o', FL_CTRL, false, 0, ""},
+      {"F1", FL_F + 1, 0, true, 0, "C:\\Family\\smith.paf"},
+  };
+  for (const Case& c : cases) {
+    SampleMainForm form(nullptr);
+    form.afterConstruction();
+    int opened = 0;
+    form.Open1->OnClick = [&] { ++opened; };
+    form.Open1->setShortCut(vcl::scCtrl | 'O');
+    form.Open1->setEnabled(c.openEnabled);
+    form.mru1->setShortCut(vcl::VK_F1);
+    form.show();
+    settle();
+    Fl_Window& window = *findWindow("Sample");
+    Fl::focus(widgetAt<Fl_Text_Display>(window, 9, 33 + kMenuBar));
+    corvane::testing::pressKey(window, c.key, c.state);
+    EXPECT_EQ(opened, c.opened) << c.what;
+    EXPECT_EQ(form.pathFromMenu, c.recent) << c.what;
+    form.hide();
+  }
+}
+
 TEST_F(Forms, ResizingTheWindowResizesTheFormAndItsHandlerPlacesTheMemo) {
   SampleMainForm form(nullptr);
   form.show();

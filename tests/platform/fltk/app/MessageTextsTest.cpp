@@ -152,18 +152,6 @@ TEST_F(MessageTexts, ALineWiderThanTheScreenAllowsWrapsAndStaysAboveTheButtons) 
   EXPECT_TRUE(script.finished()) << script.waitingFor();
 }
 
-// A key as the window system delivers it, to the window that has the focus.
-void press(Fl_Window& window, int key, const char* text) {
-  static char typed[2];
-  typed[0] = text[0];
-  typed[1] = '\0';
-  Fl::e_keysym = key;
-  Fl::e_state = 0;
-  Fl::e_text = typed;
-  Fl::e_length = text[0] == '\0' ? 0 : 1;
-  Fl::handle(FL_KEYBOARD, &window);
-}
-
 TEST_F(MessageTexts, KeysInAMessageBox) {
   struct Case {
     const char* what;
@@ -191,7 +179,7 @@ TEST_F(MessageTexts, KeysInAMessageBox) {
         ASSERT_NE(button, nullptr);
         Fl::focus(button);
       }
-      press(window, c.key, c.text);
+      corvane::testing::pressKey(window, c.key, 0, c.text);
     });
     script.start();
     EXPECT_EQ(vcl::MessageBox(texts::kGuideMe, "Guide Me", c.buttons), c.answer) << c.what;

@@ -259,4 +259,29 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   OptionForm = nullptr;
 }
 
+TEST_F(WholeRun, KeysOpenAboutAndExit) {
+  std::unique_ptr<vcl::Backend> windows = ui::makeFltkBackend();
+  vcl::TApplication application;
+  application.initialize();
+  application.createForm(Form1);
+  application.createForm(OptionForm);
+
+  Script script;
+  script.key(kMainTitle, FL_F + 1)
+      .step("F1: the about box", [] { return findWindow("About Corvane") != nullptr; }, [] {})
+      .click("About Corvane", "OK")
+      .waitGone("About Corvane")
+      .key(kMainTitle, 'o', FL_CTRL)
+      .step("Ctrl+O: the file dialog", [] { return findWindow("PAF File Open") != nullptr; }, [] {})
+      .click("PAF File Open", "Cancel")
+      .waitGone("PAF File Open")
+      .key(kMainTitle, 'q', FL_CTRL);
+  script.start();
+  application.run();
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  EXPECT_TRUE(application.terminated()) << "Ctrl+Q ends the program";
+  Form1 = nullptr;
+  OptionForm = nullptr;
+}
+
 }  // namespace
