@@ -57,6 +57,20 @@ void damageArea(Fl_Widget& widget, int x, int y, int w, int h) {
   if (Fl_Window* window = widget.window()) window->damage(FL_DAMAGE_ALL, x, y, w, h);
 }
 
+// The width a check box or radio button needs for its mark and its whole caption. FLTK draws
+// the mark one label size wide with 2 pixels on each side, and the caption after it; text
+// reaching past the widget would be left out when the widget alone is drawn again (enabled or
+// disabled, checked or not), so the widget is made as wide as what it draws.
+int markedCaptionWidth(const std::string& caption, Face face) {
+  const std::string label = toLabel(caption);
+  int textWidth = 0;
+  int textHeight = 0;
+  fl_font(face.font, face.size);
+  fl_measure(label.c_str(), textWidth, textHeight);
+  constexpr int kMarkPadding = 2 * 2;
+  return face.size + kMarkPadding + textWidth + kGlyphOverhang;
+}
+
 // --- Label: static text on the parent's background; its caption may underline ("&") as the
 // model's captions do.
 
@@ -109,11 +123,16 @@ class MemoWidget : public Fl_Text_Editor {
   bool readOnly = true;
 
   int handle(int event) override {
+    // A drop on a read-only memo goes to its window, which may take files.
+    if (readOnly && isDrop(event)) return 0;
     if (readOnly && isEdit(event)) return Fl_Text_Display::handle(event);
     return Fl_Text_Editor::handle(event);
   }
 
  private:
+  static bool isDrop(int event) {
+    return event == FL_DND_ENTER || event == FL_DND_DRAG || event == FL_DND_LEAVE || event == FL_DND_RELEASE;
+  }
   static bool isEdit(int event) {
     switch (event) {
       case FL_KEYBOARD:
@@ -257,7 +276,8 @@ class ButtonView final : public ControlView {
 
 class CheckBoxView final : public ControlView {
  public:
-  CheckBoxView(vcl::TCheckBox& check, Face face) : ControlView(check, new Fl_Check_Button(0, 0, 0, 0)), check_(check) {
+  CheckBoxView(vcl::TCheckBox& check, Face face)
+      : ControlView(check, new Fl_Check_Button(0, 0, 0, 0)), check_(check), face_(face) {
     applyFace(*widget(), face);
   }
 
@@ -268,15 +288,19 @@ class CheckBoxView final : public ControlView {
     button.value(check_.checked() ? 1 : 0);
   }
   void activated() override { check_.click(); }
+  void place(int x, int y, int width, int height) override {
+    ControlView::place(x, y, std::max(width, markedCaptionWidth(check_.caption(), face_)), height);
+  }
 
  private:
   vcl::TCheckBox& check_;
+  Face face_;
 };
 
 class RadioButtonView final : public ControlView {
  public:
   RadioButtonView(vcl::TRadioButton& radio, Face face)
-      : ControlView(radio, new Fl_Round_Button(0, 0, 0, 0)), radio_(radio) {
+      : ControlView(radio, new Fl_Round_Button(0, 0, 0, 0)), radio_(radio), face_(face) {
     widget()->type(FL_RADIO_BUTTON);
     applyFace(*widget(), face);
   }
@@ -288,9 +312,13 @@ class RadioButtonView final : public ControlView {
     button.value(radio_.checked() ? 1 : 0);
   }
   void activated() override { radio_.click(); }
+  void place(int x, int y, int width, int height) override {
+    ControlView::place(x, y, std::max(width, markedCaptionWidth(radio_.caption(), face_)), height);
+  }
 
  private:
   vcl::TRadioButton& radio_;
+  Face face_;
 };
 
 // --- Panel: a raised group; radio buttons on it exclude each other and no others.

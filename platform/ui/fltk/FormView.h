@@ -4,6 +4,8 @@
 // as a form keeps its controls.
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/fltk/ControlViews.h"
 #include "platform/ui/fltk/MenuBarView.h"
@@ -45,6 +47,8 @@ class FormView {
   // From the window: the user resized it, or pressed its close box.
   void userResized(int clientWidth, int clientHeight);
   void closeBox();
+  // Files dropped on the window, as host paths.
+  void filesDropped(const std::vector<std::string>& hostPaths);
 
  private:
   void syncForm();

@@ -56,6 +56,14 @@ const Fl_Menu_Item* menuItem(Fl_Menu_Bar& bar, const std::vector<std::string>& p
   return found;
 }
 
+bool captionInside(Fl_Button& button) {
+  int width = 0;
+  int height = 0;
+  fl_font(button.labelfont(), button.labelsize());
+  fl_measure(button.label(), width, height);
+  return button.labelsize() + 2 * 2 + width <= button.w();
+}
+
 int darkPixels(Fl_Window& window, int x, int y, int w, int h) {
   window.make_current();
   std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, x, y, w, h));

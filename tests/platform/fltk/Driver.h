@@ -56,6 +56,10 @@ void click(Fl_Button& button);
 // The item of a menu bar at a path of labels ({"&File", "E&xit"}); nullptr when none.
 const Fl_Menu_Item* menuItem(Fl_Menu_Bar& bar, const std::vector<std::string>& path);
 
+// Whether a check box or radio button draws its mark and its whole caption inside its own
+// box: FLTK draws the mark one label size wide with 2 pixels each side, then the caption.
+bool captionInside(Fl_Button& button);
+
 // Dark pixels in an area of a shown window, as it is on the screen now.
 int darkPixels(Fl_Window& window, int x, int y, int w, int h);
 

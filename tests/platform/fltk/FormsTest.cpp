@@ -12,15 +12,18 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/ui/fltk/DroppedFiles.h"
 #include "platform/ui/fltk/FltkBackend.h"
 #include "tests/platform/fltk/Driver.h"
 #include "tests/platform/vcl/SampleForms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -55,6 +58,18 @@ struct Place {
   int x, y, w, h;
 };
 
+// A check box or radio button: at the model's place, at least as wide as the model says and
+// wide enough for its whole caption (a caption reaching past its widget is drawn in part only
+// when the widget is drawn again, as when it is disabled).
+void expectCaptionedPlace(Fl_Button* button, const Place& p) {
+  ASSERT_NE(button, nullptr) << p.what;
+  EXPECT_EQ(button->x(), p.x) << p.what;
+  EXPECT_EQ(button->y(), p.y) << p.what;
+  EXPECT_GE(button->w(), p.w) << p.what;
+  EXPECT_EQ(button->h(), p.h) << p.what;
+  EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+}
+
 void expectPlace(Fl_Widget* widget, const Place& p) {
   ASSERT_NE(widget, nullptr) << p.what;
   EXPECT_EQ(widget->x(), p.x) << p.what;
@@ -76,13 +91,13 @@ TEST_F(Forms, DialogWidgetsSitAtTheModelsPlaces) {
   EXPECT_EQ(window->w(), 514 - 8);
   EXPECT_EQ(window->h(), 421 - 8 - 19);
 
-  expectPlace(findWidget<Fl_Check_Button>(*window, "Write the listing to a file."), {"cbToFile", 56, 56, 161, 17});
-  expectPlace(findWidget<Fl_Check_Button>(*window, "Create Archive file"), {"cbCreateArchive", 40, 272, 129, 17});
+  expectCaptionedPlace(findWidget<Fl_Check_Button>(*window, "Write the listing to a file."), {"cbToFile", 56, 56, 161, 17});
+  expectCaptionedPlace(findWidget<Fl_Check_Button>(*window, "Create Archive file"), {"cbCreateArchive", 40, 272, 129, 17});
   expectPlace(widgetAt<Fl_Input>(*window, 304 + 1, 248 + 1), {"ebOtherDrives", 304, 248, 121, 21});
   expectPlace(widgetAt<Fl_Group>(*window, 56 + 1, 296 + 1), {"Panel1", 56, 296, 185, 65});
   // Inside the panel: its place plus the button's.
-  expectPlace(findWidget<Fl_Round_Button>(*window, "Zip archive"), {"rbZip", 56 + 16, 296 + 8, 113, 17});
-  expectPlace(findWidget<Fl_Round_Button>(*window, "Self Extracting archive"), {"rbSelfEx", 56 + 16, 296 + 32, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(*window, "Zip archive"), {"rbZip", 56 + 16, 296 + 8, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(*window, "Self Extracting archive"), {"rbSelfEx", 56 + 16, 296 + 32, 113, 17});
   expectPlace(findWidget<Fl_Button>(*window, "OK"), {"btnOK", 296, 296, 75, 25});
   expectPlace(findWidget<Fl_Button>(*window, "Cancel"), {"btnCancel", 296, 336, 75, 25});
   EXPECT_EQ(findWidget<Fl_Round_Button>(*window, "Zip archive")->parent(), widgetAt<Fl_Group>(*window, 57, 297))
@@ -269,6 +284,114 @@ TEST_F(Forms, MenuKeysPickTheirItemsWhileTheMemoHasTheFocus) {
     corvane::testing::pressKey(window, c.key, c.state);
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_EQ(form.pathFromMenu, c.recent) << c.what;
+    form.hide();
+  }
+}
+
+// A drop from a file manager as X delivers it: the pointer over the memo, the drop, then the
+// paste of the file list to the widget that took the drop. Returns whether the drop was taken.
+bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList) {
+  Fl::e_x = x;
+  Fl::e_y = y;
+  Fl::e_x_root = window.x() + x;
+  Fl::e_y_root = window.y() + y;
+  if (Fl::handle(FL_DND_ENTER, &window) == 0) return false;
+  if (Fl::handle(FL_DND_RELEASE, &window) == 0) return false;
+  static std::string text;
+  text = uriList;
+  Fl::e_text = text.data();
+  Fl::e_length = static_cast<int>(text.size());
+  Fl_Widget* taker = Fl::belowmouse() != nullptr ? Fl::belowmouse() : &window;
+  taker->handle(FL_PASTE);
+  return true;
+}
+
+TEST_F(Forms, FilesDroppedOnTheWindowReachTheFormAsWindowsPaths) {
+  corvane::testing::TempPrefix prefix;
+  prefix.addDrive('C');
+  const std::string tree = prefix.writeFile("C:\\Family\\my tree.paf", "paf").string();
+  SampleMainForm form(nullptr);
+  form.Memo1->setReadOnly(true);  // as the program's is: a drop on it is the window's
+  std::vector<std::string> dropped;
+  form.show();
+  settle();
+  Fl_Window& window = *findWindow("Sample");
+  EXPECT_FALSE(dropOn(window, 20, 60, "file://" + tree + "\r\n")) << "a form without a handler takes no drop";
+
+  form.OnDropFiles = [&](const std::vector<std::string>& paths) { dropped = paths; };
+  std::string escaped = tree;
+  escaped.replace(escaped.find(' '), 1, "%20");
+  ASSERT_TRUE(dropOn(window, 20, 60, "file://" + escaped + "\r\nfile:///tmp/%CE%A9.paf\r\n"))
+      << "dropped over the read-only memo";
+  EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\Family\\my tree.paf"}))
+      << "a name code page 1252 cannot hold is left out";
+  form.hide();
+}
+
+TEST_F(Forms, DropListsGiveLocalFilesOnly) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"file:///home/me/tree.paf\r\n", {"/home/me/tree.paf"}},
+      {"file://localhost/a%20b/%C3%A9.paf", {"/a b/\xC3\xA9.paf"}},
+      {"# comment\nfile:///a\nfile:///b\n", {"/a", "/b"}},
+      {"/plain/path.paf\n", {"/plain/path.paf"}},
+      {"file://otherhost/a.paf\r\nhttp://example.org/a.paf\r\nrelative.paf", {}},
+      {"file:///bad%2", {}},
+      {"file:///bad%zz", {}},
+      {"file:///nul%00byte", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::fltk::hostPathsOfDrop(c.text), c.paths) << c.text;
+}
+
+TEST_F(Forms, MessageBoxCentresOnTheMainWindow) {
+  vcl::TApplication app;
+  SampleMainForm* form = nullptr;
+  app.createForm(form);
+  form->setBounds({40, 30, 469, 379});
+  form->show();
+  settle();
+  Fl_Window& main = *findWindow("Sample");
+  Script script;
+  script
+      .step("the box", [] { return findWindow("Whoops!") != nullptr; },
+            [&] {
+              Fl_Window& box = *findWindow("Whoops!");
+              EXPECT_NEAR(box.x() + box.w() / 2, main.x() + main.w() / 2, 1);
+              EXPECT_NEAR(box.y() + box.h() / 2, main.y() + main.h() / 2, 1);
+            })
+      .click("Whoops!", "OK");
+  script.start();
+  vcl::MessageBox("No drive letters.", "Whoops!", vcl::MB_OK);
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  form->hide();
+}
+
+TEST_F(Forms, SizeableFormTellsTheWindowManagerItsMinimumSize) {
+  struct Case {
+    const char* what;
+    vcl::TSizeConstraints constraints;
+    int minWidth, minHeight;  // of the client area, as the window manager gets them
+  };
+  const Case cases[] = {
+      {"the form's own limits", {300, 200}, 300 - 8, 200 - 8 - 19},
+      {"no limits: the window system's", {0, 0}, 104, 1},
+  };
+  for (const Case& c : cases) {
+    SampleMainForm form(nullptr);
+    form.setConstraints(c.constraints);
+    form.show();
+    settle();
+    Fl_Window& window = *findWindow("Sample");
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(fl_display, fl_xid(&window), &hints, &supplied), 0) << c.what;
+    ASSERT_NE(hints.flags & PMinSize, 0) << c.what;
+    EXPECT_EQ(hints.min_width, c.minWidth) << c.what;
+    EXPECT_EQ(hints.min_height, c.minHeight) << c.what;
     form.hide();
   }
 }

@@ -104,6 +104,18 @@ struct Place {
   int x, y, w, h;
 };
 
+// A check box or radio button: at the model's place, at least as wide as the model says and
+// wide enough for its whole caption (a caption reaching past its widget is drawn in part only
+// when the widget is drawn again, as when it is disabled).
+void expectCaptionedPlace(Fl_Button* button, const Place& p) {
+  ASSERT_NE(button, nullptr) << p.what;
+  EXPECT_EQ(button->x(), p.x) << p.what;
+  EXPECT_EQ(button->y(), p.y) << p.what;
+  EXPECT_GE(button->w(), p.w) << p.what;
+  EXPECT_EQ(button->h(), p.h) << p.what;
+  EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+}
+
 void expectPlace(Fl_Widget* widget, const Place& p) {
   ASSERT_NE(widget, nullptr) << p.what;
   EXPECT_EQ(widget->x(), p.x) << p.what;
@@ -152,13 +164,13 @@ void checkOptionsDialog(Fl_Window& window) {
        {"cbCopyIfKnown", 56, 176, 441, 17}},
       {"Create Archive file", {"cbCreateArchive", 40, 272, 129, 17}},
   };
-  for (const auto& c : checks) expectPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
+  for (const auto& c : checks) expectCaptionedPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
   expectPlace(widgetAt<Fl_Input>(window, 57, 81), {"ebListingFilePath", 56, 80, 289, 21});
   expectPlace(widgetAt<Fl_Input>(window, 305, 249), {"ebOtherDrives", 304, 248, 121, 21});
   expectPlace(findWidget<Fl_Button>(window, "Browse"), {"btnBrowseListing", 368, 80, 75, 25});
   expectPlace(widgetAt<Fl_Group>(window, 57, 297), {"Panel1", 56, 296, 185, 65});
-  expectPlace(findWidget<Fl_Round_Button>(window, "Zip archive"), {"rbZip", 72, 304, 113, 17});
-  expectPlace(findWidget<Fl_Round_Button>(window, "Self Extracting archive"), {"rbSelfEx", 72, 328, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(window, "Zip archive"), {"rbZip", 72, 304, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(window, "Self Extracting archive"), {"rbSelfEx", 72, 328, 113, 17});
   expectPlace(findWidget<Fl_Button>(window, "OK"), {"btnOK", 296, 296, 75, 25});
   expectPlace(findWidget<Fl_Button>(window, "Cancel"), {"btnCancel", 296, 336, 75, 25});
   Fl_Box* label = findWidget<Fl_Box>(window, "( else I'll ask you to guide me to where they might be.)");
@@ -221,8 +233,12 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
             })
       .click("Options", "Search entire disk to find missing files.")
       .click("Options", "Create Archive file")
-      .check("no archive: no archive kind",
-             [] { EXPECT_FALSE(findWidget<Fl_Round_Button>(*findWindow("Options"), "Zip archive")->active()); })
+      .check("no archive: no archive kind, its captions greyed whole",
+             [] {
+               Fl_Window& window = *findWindow("Options");
+               EXPECT_FALSE(findWidget<Fl_Round_Button>(window, "Zip archive")->active());
+               EXPECT_TRUE(corvane::testing::screenshot(window, shot("options-dialog-archive-off.png")));
+             })
       .click("Options", "OK")
       .step("the \"Done!\" box", [] { return findWindow("-") != nullptr; },
             [] {
