@@ -14,6 +14,7 @@
 #include "platform/ui/fltk/FormView.h"
 #include "platform/ui/fltk/MessageBox.h"
 #include "platform/ui/fltk/Metrics.h"
+#include "platform/ui/fltk/WindowIcon.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -30,6 +31,7 @@ class FltkBackend final : public vcl::Backend {
     fltk::setDisplayScale(fltk::scaleOfOpenDisplay());
     fltk::registerFaces();
     Fl_Window::default_xclass(kWindowClass);
+    fltk::setWindowIcon();
   }
 
   ~FltkBackend() override {

@@ -13,11 +13,14 @@
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/fltk/DroppedFiles.h"
 #include "platform/ui/fltk/FltkBackend.h"
@@ -394,6 +397,31 @@ TEST_F(Forms, SizeableFormTellsTheWindowManagerItsMinimumSize) {
     EXPECT_EQ(hints.min_height, c.minHeight) << c.what;
     form.hide();
   }
+}
+
+TEST_F(Forms, WindowsCarryTheApplicationIcon) {
+  SampleMainForm form(nullptr);
+  form.show();
+  settle();
+  Fl_Window& window = *findWindow("Sample");
+  const Atom icon = XInternAtom(fl_display, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(fl_display, fl_xid(&window), icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data),
+            Success);
+  // Each picture: width, height, then its pixels.
+  std::vector<std::pair<long, long>> sizes;
+  const auto* words = reinterpret_cast<const long*>(data);
+  for (unsigned long i = 0; i + 2 <= count; i += 2 + static_cast<unsigned long>(words[i] * words[i + 1])) {
+    sizes.emplace_back(words[i], words[i + 1]);
+  }
+  if (data != nullptr) XFree(data);
+  EXPECT_EQ(sizes, (std::vector<std::pair<long, long>>{{48, 48}, {256, 256}}));
+  form.hide();
 }
 
 TEST_F(Forms, ResizingTheWindowResizesTheFormAndItsHandlerPlacesTheMemo) {
