@@ -364,8 +364,9 @@ ControlView::~ControlView() {
 }
 
 void ControlView::sync(Point origin) {
+  // The model's place at 96 dots per inch, scaled with the display.
   const vcl::Bounds& b = model_.bounds();
-  place(origin.x + b.left, origin.y + b.top, b.width, b.height);
+  place(scaled(origin.x + b.left), scaled(origin.y + b.top), scaled(b.width), scaled(b.height));
   if (model_.visible() && !widget_->visible()) widget_->show();
   if (!model_.visible() && widget_->visible()) widget_->hide();
   if (model_.enabled() && !widget_->active()) widget_->activate();

@@ -24,11 +24,13 @@ namespace {
 // The window class a desktop matches the program's windows to its desktop entry by.
 constexpr const char* kWindowClass = "corvane";
 constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr int kScrollBarWidth = 16;  // FLTK's own, at 96 dots per inch
 
 class FltkBackend final : public vcl::Backend {
  public:
   FltkBackend() : previous_(vcl::setBackend(this)) {
     fltk::setDisplayScale(fltk::scaleOfOpenDisplay());
+    Fl::scrollbar_size(fltk::scaled(kScrollBarWidth));
     fltk::registerFaces();
     Fl_Window::default_xclass(kWindowClass);
     fltk::setWindowIcon();

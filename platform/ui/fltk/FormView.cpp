@@ -116,7 +116,8 @@ FormView::FormView(vcl::TForm& form) : form_(form), key_(&form), face_(faceOf(fo
   Fl_Group* saved = Fl_Group::current();
   Fl_Group::current(nullptr);
   const ClientSize client = clientSizeOf(form);
-  window_ = new FormWindow(*this, form.left(), form.top(), std::max(client.width, 1), std::max(client.height, 1));
+  window_ = new FormWindow(*this, scaled(form.left()), scaled(form.top()), std::max(scaled(client.width), 1),
+                           std::max(scaled(client.height), 1));
   Fl_Group::current(saved);
   window_->labelfont(face_.font);
   window_->labelsize(face_.size);
@@ -189,8 +190,8 @@ void FormView::forget(const vcl::TComponent& component) {
 }
 
 void FormView::userResized(int clientWidth, int clientHeight) {
-  if (bar_ != nullptr) bar_->size(clientWidth, kMenuBarHeight);
-  const vcl::Bounds bounds = outerBoundsFor(form_, clientWidth, clientHeight);
+  if (bar_ != nullptr) bar_->size(clientWidth, scaled(kMenuBarHeight));
+  const vcl::Bounds bounds = outerBoundsFor(form_, unscaled(clientWidth), unscaled(clientHeight));
   // The window is where the window manager put it; only its size goes to the model.
   lastBounds_ = bounds;
   form_.setBounds(bounds);
@@ -210,22 +211,23 @@ void FormView::syncForm() {
   const std::string title = toDisplay(form_.caption());
   if (window_->label() == nullptr || title != window_->label()) window_->copy_label(title.c_str());
 
+  // The window's client area on the screen: the model's, scaled with the display.
   const ClientSize client = clientSizeOf(form_);
-  const int w = std::max(client.width, 1);
-  const int h = std::max(client.height, 1);
+  const int w = std::max(scaled(client.width), 1);
+  const int h = std::max(scaled(client.height), 1);
   if (form_.bounds() != lastBounds_) {
     // Only a change of the model's bounds moves the window: where the window manager put it
     // otherwise stays.
     lastBounds_ = form_.bounds();
-    window_->resizeFromModel(form_.left(), form_.top(), w, h);
+    window_->resizeFromModel(scaled(form_.left()), scaled(form_.top()), w, h);
   }
   switch (form_.borderStyle()) {
     case vcl::bsSizeable: {
       // The form's own limits, else the window system's; never above the size it has now.
       const WindowFrame frame = frameOf(form_.borderStyle());
       const vcl::TSizeConstraints& limits = form_.constraints();
-      const int minWidth = std::max(kMinClientWidth, limits.minWidth - 2 * frame.side);
-      const int minHeight = std::max(kMinClientHeight, limits.minHeight - 2 * frame.side - frame.caption);
+      const int minWidth = scaled(std::max(kMinClientWidth, limits.minWidth - 2 * frame.side));
+      const int minHeight = scaled(std::max(kMinClientHeight, limits.minHeight - 2 * frame.side - frame.caption));
       window_->size_range(std::min(minWidth, w), std::min(minHeight, h));
       window_->border(1);
       break;
@@ -243,7 +245,7 @@ void FormView::syncForm() {
   if (form_.enabled() && !window_->active()) window_->activate();
   if (!form_.enabled() && window_->active()) window_->deactivate();
   syncMenu();
-  if (bar_ != nullptr) bar_->size(window_->w(), kMenuBarHeight);
+  if (bar_ != nullptr) bar_->size(window_->w(), scaled(kMenuBarHeight));
 }
 
 void FormView::syncMenu() {
@@ -259,7 +261,7 @@ void FormView::syncMenu() {
   if (shownMenu_ != nullptr) {
     Fl_Group* saved = Fl_Group::current();
     Fl_Group::current(nullptr);
-    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), kMenuBarHeight);
+    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), scaled(kMenuBarHeight));
     Fl_Group::current(saved);
     window_->insert(*bar_, 0);
     menu_ = std::make_unique<MenuBarView>(*bar_, *shownMenu_, face_);

@@ -61,7 +61,7 @@ class FormView {
   Point originOf(const vcl::TControl& control) const;
   Fl_Group* groupOf(const vcl::TWinControl* parent) const;
   ControlView* viewOf(const vcl::TComponent& component) const;
-  int menuHeight() const;
+  int menuHeight() const;  // at 96 dots per inch
 
   vcl::TForm& form_;
   const vcl::TComponent* key_;

@@ -24,6 +24,7 @@
 
 #include "platform/ui/fltk/DroppedFiles.h"
 #include "platform/ui/fltk/FltkBackend.h"
+#include "platform/ui/fltk/Metrics.h"
 #include "tests/platform/fltk/Driver.h"
 #include "tests/platform/vcl/SampleForms.h"
 #include "tests/support/TempFolder.h"
@@ -422,6 +423,99 @@ TEST_F(Forms, WindowsCarryTheApplicationIcon) {
   if (data != nullptr) XFree(data);
   EXPECT_EQ(sizes, (std::vector<std::pair<long, long>>{{48, 48}, {256, 256}}));
   form.hide();
+}
+
+TEST(DisplayScale, FromTheDesktopsResolutionElseTheScreensSize) {
+  struct Case {
+    const char* what;
+    const char* xftDpi;
+    int widthPixels, widthMillimetres;
+    double scale;
+  };
+  const Case cases[] = {
+      {"Xft.dpi 96", "96", 2560, 338, 1.0},
+      {"Xft.dpi 192 wins over the screen", "192", 1280, 338, 2.0},
+      {"Xft.dpi 144", "144", 0, 0, 1.5},
+      {"Xft.dpi 120", "120.0", 0, 0, 1.25},
+      {"no Xft.dpi: 1280 pixels on 338 mm (96 dpi)", nullptr, 1280, 338, 1.0},
+      {"no Xft.dpi: 2560 pixels on 338 mm (192 dpi)", nullptr, 2560, 338, 2.0},
+      {"an empty or broken Xft.dpi: the screen's", "dpi", 2560, 338, 2.0},
+      {"a screen without a size", nullptr, 1280, 0, 1.0},
+      {"below 96 dpi: no shrinking", "72", 0, 0, 1.0},
+      {"an absurd resolution: at most 4", "100000", 0, 0, 4.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::fltk::scaleForDisplay(c.xftDpi, c.widthPixels, c.widthMillimetres), c.scale) << c.what;
+  }
+}
+
+// The main window and a dialog on a display of 96 and of 192 dots per inch: every place, size
+// and font size scaled, so that the forms look the same, only sharper.
+TEST_F(Forms, FormsScaleWithTheDisplay) {
+  struct Case {
+    const char* what;
+    double scale;
+  };
+  const Case cases[] = {{"96", 1.0}, {"192", 2.0}};
+  std::filesystem::create_directories(corvane::testing::screenshotFolder());
+  for (const Case& c : cases) {
+    ui::fltk::setDisplayScale(c.scale);
+    const auto px = [&](int pixels) { return static_cast<int>(pixels * c.scale); };
+    {
+      SampleMainForm form(nullptr);
+      form.afterConstruction();
+      form.show();
+      settle();
+      Fl_Window& window = *findWindow("Sample");
+      EXPECT_EQ(window.w(), px(469 - 8)) << c.what;  // placed at 192 x 2, where the screen lets it
+      EXPECT_EQ(window.h(), px(379 - 8 - 19)) << c.what;
+      EXPECT_EQ(widgetsOf<Fl_Menu_Bar>(window).at(0)->h(), px(kMenuBar)) << c.what;
+      auto* memo = widgetAt<Fl_Text_Display>(window, px(9), px(33 + kMenuBar));
+      ASSERT_NE(memo, nullptr) << c.what;
+      EXPECT_EQ(memo->x(), px(8)) << c.what;
+      EXPECT_EQ(memo->y(), px(32 + kMenuBar)) << c.what;
+      EXPECT_EQ(memo->w(), px(449)) << c.what;
+      EXPECT_EQ(memo->textsize(), px(11)) << c.what;
+      EXPECT_TRUE(corvane::testing::screenshot(
+          window, corvane::testing::screenshotFolder() + "/sample-main-window-" + c.what + "dpi.png"));
+
+      // A user's resizing comes back to the model at 96 dots per inch.
+      window.resize(window.x(), window.y(), px(600 - 8), px(500 - 8 - 19));
+      EXPECT_EQ(form.width(), 600) << c.what;
+      EXPECT_EQ(form.height(), 500) << c.what;
+      form.hide();
+    }
+    SampleDialog dialog(nullptr);
+    Script script;
+    script.step(c.what, [] { return findWindow("Options") != nullptr; }, [&] {
+      Fl_Window& window = *findWindow("Options");
+      Fl_Button* ok = findWidget<Fl_Button>(window, "OK");
+      ASSERT_NE(ok, nullptr);
+      EXPECT_EQ(ok->x(), px(296)) << c.what;
+      EXPECT_EQ(ok->w(), px(75)) << c.what;
+      EXPECT_EQ(ok->labelsize(), px(11)) << c.what;
+      EXPECT_TRUE(corvane::testing::captionInside(*findWidget<Fl_Round_Button>(window, "Self Extracting archive")))
+          << c.what;
+      EXPECT_TRUE(corvane::testing::screenshot(
+          window, corvane::testing::screenshotFolder() + "/sample-dialog-" + c.what + "dpi.png"));
+    })
+        .click("Options", "OK")
+        .step("the message box", [] { return findWindow("Whoops!") != nullptr; },
+              [&] {
+                Fl_Window& box = *findWindow("Whoops!");
+                Fl_Button* ok = widgetsOf<Fl_Button>(box).at(0);
+                EXPECT_EQ(ok->w(), px(75)) << c.what;
+                EXPECT_EQ(ok->labelsize(), px(11)) << c.what;
+                EXPECT_TRUE(corvane::testing::screenshot(
+                    box, corvane::testing::screenshotFolder() + "/message-" + c.what + "dpi.png"));
+              })
+        .click("Whoops!", "OK")
+        .closeBox("Options");
+    script.start();
+    dialog.showModal();
+    EXPECT_TRUE(script.finished()) << c.what << ": " << script.waitingFor();
+  }
+  ui::fltk::setDisplayScale(1.0);
 }
 
 TEST_F(Forms, ResizingTheWindowResizesTheFormAndItsHandlerPlacesTheMemo) {
