@@ -85,6 +85,22 @@ void pressKey(Fl_Window& window, int key, int state, const std::string& text) {
   Fl::handle(FL_KEYBOARD, &window);
 }
 
+bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList) {
+  Fl::e_x = x;
+  Fl::e_y = y;
+  Fl::e_x_root = window.x() + x;
+  Fl::e_y_root = window.y() + y;
+  if (Fl::handle(FL_DND_ENTER, &window) == 0) return false;
+  if (Fl::handle(FL_DND_RELEASE, &window) == 0) return false;
+  static std::string text;
+  text = uriList;
+  Fl::e_text = text.data();
+  Fl::e_length = static_cast<int>(text.size());
+  Fl_Widget* taker = Fl::belowmouse() != nullptr ? Fl::belowmouse() : &window;
+  taker->handle(FL_PASTE);
+  return true;
+}
+
 bool screenshot(Fl_Window& window, const std::string& pngPath) {
   // FLTK draws a window only once the server has shown it (its first Expose); then whole, now.
   window.wait_for_expose();
@@ -164,6 +180,11 @@ Script& Script::type(const std::string& title, int x, int y, const std::string& 
 Script& Script::key(const std::string& title, int key, int state, const std::string& text) {
   return action("key " + std::to_string(key) + " in \"" + title + "\"", [title] { return findWindow(title) != nullptr; },
                 [title, key, state, text] { pressKey(*findWindow(title), key, state, text); });
+}
+
+Script& Script::drop(const std::string& title, int x, int y, const std::string& uriList) {
+  return action("drop on \"" + title + "\"", [title] { return findWindow(title) != nullptr; },
+                [title, x, y, uriList] { dropOn(*findWindow(title), x, y, uriList); });
 }
 
 Script& Script::closeBox(const std::string& title) {

@@ -67,6 +67,11 @@ int darkPixels(Fl_Window& window, int x, int y, int w, int h);
 // shortcut to the others.
 void pressKey(Fl_Window& window, int key, int state = 0, const std::string& text = "");
 
+// A drop from a file manager as X delivers it: the pointer at a point of the window, the drop,
+// then the paste of the file list (text/uri-list) to the widget that took the drop. Returns
+// whether the drop was taken.
+bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList);
+
 // Saves a shown window as a PNG with ImageMagick's import; false when that fails.
 bool screenshot(Fl_Window& window, const std::string& pngPath);
 
@@ -104,6 +109,8 @@ class Script {
   // A key (FLTK's code, with modifier state such as FL_CTRL) pressed while the window of that
   // title has the focus; text is what the key types ("" for none).
   Script& key(const std::string& title, int key, int state = 0, const std::string& text = "");
+  // Files dropped at a point of the window of that title (see dropOn).
+  Script& drop(const std::string& title, int x, int y, const std::string& uriList);
   // The window's close box.
   Script& closeBox(const std::string& title);
   // In FLTK's file chooser of that title: the file name field gets the host path, then OK.

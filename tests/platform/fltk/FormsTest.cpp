@@ -292,24 +292,6 @@ TEST_F(Forms, MenuKeysPickTheirItemsWhileTheMemoHasTheFocus) {
   }
 }
 
-// A drop from a file manager as X delivers it: the pointer over the memo, the drop, then the
-// paste of the file list to the widget that took the drop. Returns whether the drop was taken.
-bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList) {
-  Fl::e_x = x;
-  Fl::e_y = y;
-  Fl::e_x_root = window.x() + x;
-  Fl::e_y_root = window.y() + y;
-  if (Fl::handle(FL_DND_ENTER, &window) == 0) return false;
-  if (Fl::handle(FL_DND_RELEASE, &window) == 0) return false;
-  static std::string text;
-  text = uriList;
-  Fl::e_text = text.data();
-  Fl::e_length = static_cast<int>(text.size());
-  Fl_Widget* taker = Fl::belowmouse() != nullptr ? Fl::belowmouse() : &window;
-  taker->handle(FL_PASTE);
-  return true;
-}
-
 TEST_F(Forms, FilesDroppedOnTheWindowReachTheFormAsWindowsPaths) {
   corvane::testing::TempPrefix prefix;
   prefix.addDrive('C');
@@ -320,12 +302,12 @@ TEST_F(Forms, FilesDroppedOnTheWindowReachTheFormAsWindowsPaths) {
   form.show();
   settle();
   Fl_Window& window = *findWindow("Sample");
-  EXPECT_FALSE(dropOn(window, 20, 60, "file://" + tree + "\r\n")) << "a form without a handler takes no drop";
+  EXPECT_FALSE(corvane::testing::dropOn(window, 20, 60, "file://" + tree + "\r\n")) << "a form without a handler takes no drop";
 
   form.OnDropFiles = [&](const std::vector<std::string>& paths) { dropped = paths; };
   std::string escaped = tree;
   escaped.replace(escaped.find(' '), 1, "%20");
-  ASSERT_TRUE(dropOn(window, 20, 60, "file://" + escaped + "\r\nfile:///tmp/%CE%A9.paf\r\n"))
+  ASSERT_TRUE(corvane::testing::dropOn(window, 20, 60, "file://" + escaped + "\r\nfile:///tmp/%CE%A9.paf\r\n"))
       << "dropped over the read-only memo";
   EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\Family\\my tree.paf"}))
       << "a name code page 1252 cannot hold is left out";

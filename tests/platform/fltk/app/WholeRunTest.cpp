@@ -300,4 +300,49 @@ TEST_F(WholeRun, KeysOpenAboutAndExit) {
   OptionForm = nullptr;
 }
 
+// A database dropped on the main window starts the run; Guide Me's file dialog then asks for the
+// missing file by name, in the folder where the database expected it.
+TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
+  std::unique_ptr<vcl::Backend> windows = ui::makeFltkBackend();
+  vcl::TApplication application;
+  application.initialize();
+  application.createForm(Form1);
+  application.createForm(OptionForm);
+  const std::string photos = prefix_.host("C:\\Family\\Photos").string();
+
+  Script script;
+  script.drop(kMainTitle, 100, 150, "file://" + prefix_.host("C:\\Family\\tree.paf").string() + "\r\n")
+      .click("Options", "Create Archive file")
+      .click("Options", "OK")
+      .step("Guide Me", [] { return findWindow("Guide Me") != nullptr; },
+            [] { EXPECT_TRUE(corvane::testing::screenshot(*findWindow("Guide Me"), shot("guide-me.png"))); })
+      .click("Guide Me", "OK")
+      .step("the file dialog, titled with the missing file, in its folder",
+            [] {
+              Fl_Window* chooser = findWindow("Where is gone.jpg?");
+              return chooser != nullptr && !widgetsOf<Fl_Input>(*chooser).empty();
+            },
+            [&] {
+              Fl_Window& chooser = *findWindow("Where is gone.jpg?");
+              const std::string name = widgetsOf<Fl_Input>(chooser).front()->value();
+              EXPECT_EQ(name.rfind(photos, 0), 0u) << name;
+              EXPECT_TRUE(corvane::testing::screenshot(chooser, shot("guide-me-file-dialog.png")));
+            })
+      .click("Where is gone.jpg?", "Cancel")
+      .step("the disk search found it: done", [] { return findWindow("-") != nullptr; }, [] {})
+      .click("-", "OK")
+      .key(kMainTitle, 'q', FL_CTRL);
+  script.start();
+  try {
+    application.run();
+  } catch (const ProcessEnded& ended) {
+    FAIL() << "the process ended with status " << ended.status << " at: " << script.waitingFor();
+  }
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->OpenDialog1->title(), texts::kOpenTitle) << "File > Open asks under its own title again";
+  Form1 = nullptr;
+  OptionForm = nullptr;
+}
+
 }  // namespace
