@@ -1,42 +1,34 @@
 // Rescuing missing files: first the user points at them in file dialogs, then the disks are
 // searched for whatever is still missing.
 #include "app/Packer.h"
+#include "app/PackerTexts.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
 #include "media/Search.h"
 #include "platform/Exit.h"
+#include "platform/Folder.h"
 
 namespace {
 
-constexpr char kGuideMe[] =
-    "The main window shows the found files first,\n"
-    "then the missing files.\n"
-    "\n"
-    "You have elected to show me where you think\n"
-    "I can find the missing files.\n"
-    "\n"
-    "A file open dialog box will appear.  Use it \n"
-    "to navigate to where any of the missing files\n"
-    "are.  Click on 'Open' when you have found one.\n"
-    "Any entries in the missing files list with the\n"
-    "same name will be updated to use this new file\n"
-    "location.\n"
-    "\n"
-    "The missing file list will then be redisplayed.\n"
-    "\n"
-    "If there are any more missing files to find the \n"
-    "file open dialog box will re-appear.  Repeat the\n"
-    "process.\n"
-    "\n"
-    "Once you have shown me all of the files you know\n"
-    "of click 'Cancel' and I will search the rest of the\n"
-    "disk drive for any files that are still missing.";
+// Points the file dialog at the first missing file: titled with its name, opening in the folder
+// where the database expects it, or in the database's own folder when that one is gone. The
+// file name goes back to the pattern each time, since a picked file's folder would otherwise
+// decide where the dialog opens.
+void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
+  form.OpenDialog1->setFileName(pattern.cStr());
+  const std::string path = form.fullPathOf(form.missingList->path).cStr();
+  const std::string::size_type last = path.find_last_of(":\\/");
+  const std::string folder = last == std::string::npos ? std::string() : path.substr(0, last + 1);
+  const std::string name = last == std::string::npos ? path : path.substr(last + 1);
+  form.OpenDialog1->setTitle(name.empty() ? texts::kOpenTitle : "Where is " + name + "?");
+  form.OpenDialog1->setInitialDir(!folder.empty() && platform::isListableFolder(folder) ? folder : form.databaseFolder);
+}
 
 }  // namespace
 
 void TForm1::rescueMissingFiles() {
   if (!bruteForce) {
-    if (vcl::MessageBox(kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) platform::endProcess(0);
+    if (vcl::MessageBox(texts::kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) platform::endProcess(0);
     guideToMissingFiles();
   }
   runMissingFileSearch();
@@ -45,12 +37,15 @@ void TForm1::rescueMissingFiles() {
 void TForm1::guideToMissingFiles() {
   const Str pattern = extensionPattern(missingList);
   OpenDialog1->setFilter(std::string("MultiMedia Files|") + pattern.cStr());
-  OpenDialog1->setFileName(pattern.cStr());
-  while (OpenDialog1->execute()) {
+  for (;;) {
+    aimAtFirstMissingFile(*this, pattern);
+    if (!OpenDialog1->execute()) break;
     missingList->repairFromFile(OpenDialog1->fileName().c_str());
     Memo1->setText(missingText(missingList).cStr());
     if (!missingList->hasEntries()) break;
   }
+  // File > Open asks for a database again under its own title (it sets its folder itself).
+  OpenDialog1->setTitle(texts::kOpenTitle);
 }
 
 void TForm1::runMissingFileSearch() {

@@ -6,6 +6,7 @@
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "platform/Cp1252.h"
 #include "platform/File.h"
 #include "platform/vcl/Registry.h"
 
@@ -47,6 +48,14 @@ CaptionParts splitCaption(const std::string& caption) {
     }
   }
   return parts;
+constexpr int kMinWidth = 300;
+constexpr int kMinHeight = 200;
+constexpr char kDatabaseExtension[] = ".paf";
+
+// Whether a path names a PAF database by its extension, letter case ignored.
+bool isDatabasePath(const std::string& path) {
+  const std::size_t length = sizeof kDatabaseExtension - 1;
+  return path.size() > length && platform::ansiToLower(path.substr(path.size() - length)) == kDatabaseExtension;
 }
 
 }  // namespace
@@ -55,6 +64,8 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Form1 = this;
   setCaption(texts::kCaption);
   setBounds({192, 114, 469, 379});
+  // Small enough for a small screen, large enough that the memo keeps a few lines.
+  setConstraints({kMinWidth, kMinHeight});
 
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
@@ -76,6 +87,11 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Help1 = new vcl::TMenuItem(MainMenu1->items(), "Help1", "&Help");
   WhatisSelfextracting1 = new vcl::TMenuItem(Help1, "WhatisSelfextracting1", "What is 'Self extracting'");
   About1 = new vcl::TMenuItem(Help1, "About1", "About");
+  // Keys of the commands a desktop user expects; they belong to the items, wherever the items
+  // stand in the menu.
+  Open1->setShortCut(vcl::scCtrl | 'O');
+  Exit1->setShortCut(vcl::scCtrl | 'Q');
+  About1->setShortCut(vcl::VK_F1);
   setMenu(MainMenu1);
 
   OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");
@@ -89,6 +105,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 
   OnCreate = [this] { FormCreate(); };
   OnResize = [this] { FormResize(); };
+  OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
   Open1->OnClick = [this] { Open1Click(); };
   mru1->OnClick = [this] { mru1Click(); };
   mru2->OnClick = [this] { mru2Click(); };
@@ -134,6 +151,19 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormResize() { Memo1->setBounds({Memo1->left(), Memo1->top(), width() - 20, height() - 90}); }
+
+// A database dropped on the window starts a run on it, as File > Open does; other files are
+// not for Corvane, and of several databases the first is taken. Nothing starts while the
+// archive batch of the last run is still at work.
+void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
+  if (Timer1->enabled()) return;
+  for (const std::string& path : paths) {
+    if (!isDatabasePath(path)) continue;
+    databasePath = path;
+    packDatabase();
+    return;
+  }
+}
 
 std::string TForm1::stripAccelerator(vcl::TMenuItem* item) {
   CaptionParts parts = splitCaption(item->caption());

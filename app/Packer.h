@@ -3,6 +3,7 @@
 // of a run. One object, Form1, known program-wide: the options dialog, the missing-file search
 // and the link repair reach the run state through it.
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -65,6 +66,7 @@ class TForm1 : public vcl::TForm {
   // --- Handlers ---
   void FormCreate();
   void FormResize();
+  void FormDropFiles(const std::vector<std::string>& paths);
   void Open1Click();
   void mru1Click();
   void mru2Click();

@@ -101,4 +101,29 @@ inline constexpr char kOutsideEnd[] =
     "see \"Moving media files into the family folder\"\n"
     "in README.md, which comes with Corvane.";
 
+// The guided search explains itself before its first file dialog.
+inline constexpr char kGuideMe[] =
+    "The main window shows the found files first,\n"
+    "then the missing files.\n"
+    "\n"
+    "You have elected to show me where you think\n"
+    "I can find the missing files.\n"
+    "\n"
+    "A file open dialog box will appear.  Use it \n"
+    "to navigate to where any of the missing files\n"
+    "are.  Click on 'Open' when you have found one.\n"
+    "Any entries in the missing files list with the\n"
+    "same name will be updated to use this new file\n"
+    "location.\n"
+    "\n"
+    "The missing file list will then be redisplayed.\n"
+    "\n"
+    "If there are any more missing files to find the \n"
+    "file open dialog box will re-appear.  Repeat the\n"
+    "process.\n"
+    "\n"
+    "Once you have shown me all of the files you know\n"
+    "of click 'Cancel' and I will search the rest of the\n"
+    "disk drive for any files that are still missing.";
+
 }  // namespace texts

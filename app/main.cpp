@@ -1,4 +1,5 @@
 // corvane [--console] [DATABASE]
+// corvane --help | --version
 //
 // Starts the main window on the window system when a display is present, else (or with
 // --console) on the terminal. A database named on the command line, as a Windows path or a
@@ -24,8 +25,26 @@
 
 namespace {
 
+constexpr char kUsage[] = "usage: corvane [--console] [DATABASE]\n       corvane --help | --version\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Lists the photos and scans a PAF 5 family database (.paf) refers to, repairs the\n"
+    "database's links to them, and packs the database with its media into one zip or\n"
+    "self-extracting archive beside it.\n"
+    "\n"
+    "  DATABASE   the database to start with: a Windows path (C:\\Family\\tree.paf) or a\n"
+    "             path on this computer; without it, choose one with File > Open\n"
+    "  --console  work in this terminal instead of a window (also without a display)\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Windows paths are found through the drive letters of the Wine prefix in $WINEPREFIX\n"
+    "(else ~/.wine); drive Z: is this computer's root folder when no drive holds it.\n"
+    "See corvane(1).\n";
+
 int usage() {
-  std::fputs("usage: corvane [--console] [DATABASE]\n", stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -55,6 +74,15 @@ int main(int argc, char** argv) {
   bool console = false;
   std::optional<std::string> database;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("corvane " CORVANE_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    }
     if (std::strcmp(argv[i], "--console") == 0) {
       console = true;
     } else if (argv[i][0] == '-' || database) {

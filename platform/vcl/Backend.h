@@ -33,7 +33,11 @@ class Backend {
 
   // A message box without owner window and without icon; buttons is MB_OK or MB_OKCANCEL.
   // Returns IDOK or IDCANCEL; closing the box counts as Cancel, or as OK when that is its only
-  // button.
+  // button. A backend that draws windows sizes the box so that no line of the text
+  // wraps or hides under the buttons (only a line wider than the screen allows may wrap),
+  // centres it on the form the user works in, presses the focused button on Enter (OK as the
+  // box opens), and takes Escape as the close box. It scales forms and boxes with the display's
+  // resolution; the model's places and sizes stay those of 96 dots per inch.
   virtual int messageBox(const std::string& text, const std::string& caption, unsigned buttons) = 0;
 
   // Shows a file-open or save-file dialog (dialog.isSaveDialog()) with the dialog's settings;

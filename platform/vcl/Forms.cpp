@@ -25,6 +25,15 @@ void TForm::setMenu(TMainMenu* menu) {
   notifyChanged();
 }
 
+void TForm::setConstraints(TSizeConstraints constraints) {
+  constraints_ = constraints;
+  notifyChanged();
+}
+
+void TForm::dropFiles(const std::vector<std::string>& windowsPaths) {
+  if (!windowsPaths.empty() && enabled() && OnDropFiles) OnDropFiles(windowsPaths);
+}
+
 void TForm::setVisible(bool visible) {
   if (visible == this->visible()) return;
   TWinControl::setVisible(visible);

@@ -5,6 +5,7 @@
 // `new`, with the form (or a panel on it) as parent, and keeps plain pointers to them; the
 // form deletes them with itself. Forms made by TApplication::createForm belong to the
 // application; the first of them is the main window, and closing it ends the message loop.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct TFont {
   std::string name = "MS Sans Serif";
   int height = -11;  // negative: character height in pixels, as the VCL stores it
 };
+
+// The smallest outer size a user may give a sizeable form (0: no limit), so that a window
+// cannot shrink until what it shows vanishes.
+struct TSizeConstraints {
+  int minWidth = 0;
+  int minHeight = 0;
+};
+
+// Files dropped on a form from a file manager, as Windows paths (code page 1252). Host files
+// that no drive holds, or whose names have no 1252 form, are left out by the backend.
+using TDropFilesEvent = std::function<void(const std::vector<std::string>& windowsPaths)>;
 
 class TForm : public TWinControl {
  public:
@@ -37,6 +49,15 @@ class TForm : public TWinControl {
 
   TMainMenu* menu() const { return menu_; }
   void setMenu(TMainMenu* menu);
+
+  const TSizeConstraints& constraints() const { return constraints_; }
+  void setConstraints(TSizeConstraints constraints);
+
+  // Whether the form takes files dropped on it: it has an OnDropFiles handler.
+  bool acceptsFiles() const { return static_cast<bool>(OnDropFiles); }
+  // What a drop of the user does: OnDropFiles with the files, when there are any and the form
+  // is enabled.
+  void dropFiles(const std::vector<std::string>& windowsPaths);
 
   // Showing a form builds its menu for display (see Menus.h).
   void show() { setVisible(true); }
@@ -62,6 +83,7 @@ class TForm : public TWinControl {
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnResize;
+  TDropFilesEvent OnDropFiles;
 
  protected:
   void resized() override;
@@ -69,6 +91,7 @@ class TForm : public TWinControl {
  private:
   TMainMenu* menu_ = nullptr;
   TBorderStyle borderStyle_ = bsSizeable;
+  TSizeConstraints constraints_;
   TFont font_;
   bool modal_ = false;
   TModalResult modalResult_ = mrNone;

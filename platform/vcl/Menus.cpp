@@ -109,6 +109,12 @@ void TMenuItem::setEnabled(bool enabled) {
   changed();
 }
 
+void TMenuItem::setShortCut(TShortCut shortCut) {
+  if (shortCut == shortCut_) return;
+  shortCut_ = shortCut;
+  changed();
+}
+
 bool TMenuItem::usable() const {
   for (const TMenuItem* item = this; item != nullptr && item->parent_ != nullptr; item = item->parent_) {
     if (!item->visible_ || !item->enabled_) return false;

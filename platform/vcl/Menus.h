@@ -21,6 +21,17 @@ class TMainMenu;
 
 enum TMenuAutoFlag { maAutomatic, maManual };
 
+// A key that picks a menu item from anywhere in its form, as the VCL codes it: a virtual key
+// (the upper-case letter or digit itself, or VK_F1 to VK_F12) with modifier bits. 0: none.
+// The item shows it beside its caption, and it works while the item can be picked (usable()).
+using TShortCut = unsigned short;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+constexpr TShortCut scKeyMask = 0x00FF;
+constexpr TShortCut VK_F1 = 0x70;
+constexpr TShortCut VK_F12 = 0x7B;
+
 class TMenuItem : public TComponent {
  public:
   // A new item at the end of parent's submenu. It is owned by the owner of parent's menu (the
@@ -39,6 +50,9 @@ class TMenuItem : public TComponent {
   void setVisible(bool visible);
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
+
+  TShortCut shortCut() const { return shortCut_; }
+  void setShortCut(TShortCut shortCut);
 
   // Whether a user can pick the item: it and every item above it are visible and enabled.
   bool usable() const;
@@ -59,6 +73,7 @@ class TMenuItem : public TComponent {
   std::string caption_;
   bool visible_ = true;
   bool enabled_ = true;
+  TShortCut shortCut_ = 0;
 };
 
 class TMainMenu : public TComponent {

@@ -19,6 +19,7 @@
 
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
+#include "platform/ui/fltk/PushButton.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -54,6 +55,20 @@ void applyFace(Fl_Widget& widget, Face face) {
 // its own, and its caption may reach past its widget.
 void damageArea(Fl_Widget& widget, int x, int y, int w, int h) {
   if (Fl_Window* window = widget.window()) window->damage(FL_DAMAGE_ALL, x, y, w, h);
+}
+
+// The width a check box or radio button needs for its mark and its whole caption. FLTK draws
+// the mark one label size wide with 2 pixels on each side, and the caption after it; text
+// reaching past the widget would be left out when the widget alone is drawn again (enabled or
+// disabled, checked or not), so the widget is made as wide as what it draws.
+int markedCaptionWidth(const std::string& caption, Face face) {
+  const std::string label = toLabel(caption);
+  int textWidth = 0;
+  int textHeight = 0;
+  fl_font(face.font, face.size);
+  fl_measure(label.c_str(), textWidth, textHeight);
+  constexpr int kMarkPadding = 2 * 2;
+  return face.size + kMarkPadding + textWidth + kGlyphOverhang;
 }
 
 // --- Label: static text on the parent's background; its caption may underline ("&") as the
@@ -108,11 +123,16 @@ class MemoWidget : public Fl_Text_Editor {
   bool readOnly = true;
 
   int handle(int event) override {
+    // A drop on a read-only memo goes to its window, which may take files.
+    if (readOnly && isDrop(event)) return 0;
     if (readOnly && isEdit(event)) return Fl_Text_Display::handle(event);
     return Fl_Text_Editor::handle(event);
   }
 
  private:
+  static bool isDrop(int event) {
+    return event == FL_DND_ENTER || event == FL_DND_DRAG || event == FL_DND_LEAVE || event == FL_DND_RELEASE;
+  }
   static bool isEdit(int event) {
     switch (event) {
       case FL_KEYBOARD:
@@ -236,7 +256,7 @@ class EditView final : public ControlView {
 
 class ButtonView final : public ControlView {
  public:
-  ButtonView(vcl::TButton& button, Face face) : ControlView(button, new Fl_Button(0, 0, 0, 0)), button_(button) {
+  ButtonView(vcl::TButton& button, Face face) : ControlView(button, new PushButton(0, 0, 0, 0)), button_(button) {
     applyFace(*widget(), face);
   }
 
@@ -244,7 +264,8 @@ class ButtonView final : public ControlView {
   void syncContent() override {
     auto& button = static_cast<Fl_Button&>(*widget());
     setLabel(button, button_.caption());
-    // Enter presses the default button, Escape the cancel button.
+    // Enter presses the default button (or the focused one, see PushButton), Escape the cancel
+    // button.
     button.shortcut(button_.isDefault() ? FL_Enter : button_.isCancel() ? FL_Escape : 0);
   }
   void activated() override { button_.click(); }
@@ -255,7 +276,8 @@ class ButtonView final : public ControlView {
 
 class CheckBoxView final : public ControlView {
  public:
-  CheckBoxView(vcl::TCheckBox& check, Face face) : ControlView(check, new Fl_Check_Button(0, 0, 0, 0)), check_(check) {
+  CheckBoxView(vcl::TCheckBox& check, Face face)
+      : ControlView(check, new Fl_Check_Button(0, 0, 0, 0)), check_(check), face_(face) {
     applyFace(*widget(), face);
   }
 
@@ -266,15 +288,19 @@ class CheckBoxView final : public ControlView {
     button.value(check_.checked() ? 1 : 0);
   }
   void activated() override { check_.click(); }
+  void place(int x, int y, int width, int height) override {
+    ControlView::place(x, y, std::max(width, markedCaptionWidth(check_.caption(), face_)), height);
+  }
 
  private:
   vcl::TCheckBox& check_;
+  Face face_;
 };
 
 class RadioButtonView final : public ControlView {
  public:
   RadioButtonView(vcl::TRadioButton& radio, Face face)
-      : ControlView(radio, new Fl_Round_Button(0, 0, 0, 0)), radio_(radio) {
+      : ControlView(radio, new Fl_Round_Button(0, 0, 0, 0)), radio_(radio), face_(face) {
     widget()->type(FL_RADIO_BUTTON);
     applyFace(*widget(), face);
   }
@@ -286,9 +312,13 @@ class RadioButtonView final : public ControlView {
     button.value(radio_.checked() ? 1 : 0);
   }
   void activated() override { radio_.click(); }
+  void place(int x, int y, int width, int height) override {
+    ControlView::place(x, y, std::max(width, markedCaptionWidth(radio_.caption(), face_)), height);
+  }
 
  private:
   vcl::TRadioButton& radio_;
+  Face face_;
 };
 
 // --- Panel: a raised group; radio buttons on it exclude each other and no others.
@@ -334,8 +364,9 @@ ControlView::~ControlView() {
 }
 
 void ControlView::sync(Point origin) {
+  // The model's place at 96 dots per inch, scaled with the display.
   const vcl::Bounds& b = model_.bounds();
-  place(origin.x + b.left, origin.y + b.top, b.width, b.height);
+  place(scaled(origin.x + b.left), scaled(origin.y + b.top), scaled(b.width), scaled(b.height));
   if (model_.visible() && !widget_->visible()) widget_->show();
   if (!model_.visible() && widget_->visible()) widget_->hide();
   if (model_.enabled() && !widget_->active()) widget_->activate();

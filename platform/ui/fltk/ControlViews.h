@@ -12,7 +12,7 @@ class Fl_Widget;
 
 namespace ui::fltk {
 
-// A place in window coordinates.
+// A place in a window, in the coordinates of the forms (96 dots per inch).
 struct Point {
   int x = 0;
   int y = 0;
@@ -31,7 +31,8 @@ class ControlView {
   virtual Fl_Group* group() const { return nullptr; }
 
   // Brings the widget in line with the model: place (origin: where the parent's client area
-  // starts, in window coordinates), visible, enabled, and what the control shows.
+  // starts, in the window's coordinates at 96 dots per inch; the place is scaled with the
+  // display), visible, enabled, and what the control shows.
   void sync(Point origin);
 
  protected:

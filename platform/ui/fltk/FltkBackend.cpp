@@ -14,6 +14,7 @@
 #include "platform/ui/fltk/FormView.h"
 #include "platform/ui/fltk/MessageBox.h"
 #include "platform/ui/fltk/Metrics.h"
+#include "platform/ui/fltk/WindowIcon.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -23,12 +24,16 @@ namespace {
 // The window class a desktop matches the program's windows to its desktop entry by.
 constexpr const char* kWindowClass = "corvane";
 constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr int kScrollBarWidth = 16;  // FLTK's own, at 96 dots per inch
 
 class FltkBackend final : public vcl::Backend {
  public:
   FltkBackend() : previous_(vcl::setBackend(this)) {
+    fltk::setDisplayScale(fltk::scaleOfOpenDisplay());
+    Fl::scrollbar_size(fltk::scaled(kScrollBarWidth));
     fltk::registerFaces();
     Fl_Window::default_xclass(kWindowClass);
+    fltk::setWindowIcon();
   }
 
   ~FltkBackend() override {
@@ -40,7 +45,7 @@ class FltkBackend final : public vcl::Backend {
   }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned buttons) override {
-    return fltk::runMessageBox(text, caption, buttons);
+    return fltk::runMessageBox(text, caption, buttons, ownerWindow());
   }
 
   std::optional<vcl::FileDialogChoice> runFileDialog(const vcl::TOpenDialog& dialog) override {
@@ -119,6 +124,24 @@ class FltkBackend final : public vcl::Backend {
     Fl::repeat_timeout(entry->seconds, &FltkBackend::timerFired, data);
     vcl::TTimer* timer = entry->timer;
     fltk::guarded([timer] { timer->tick(); });
+  }
+
+  // The window a message box belongs to: the form shown modally last (the one the user works
+  // in), else the application's main window, else the form shown last; nullptr when none is
+  // on the screen.
+  Fl_Window* ownerWindow() const {
+    const fltk::FormView* owner = nullptr;
+    for (const auto& view : forms_) {
+      if (view->window().shown() && view->form().modal()) owner = view.get();
+    }
+    if (owner == nullptr && vcl::Application != nullptr) owner = viewOf(vcl::Application->mainForm());
+    if (owner == nullptr || !owner->window().shown()) {
+      owner = nullptr;
+      for (const auto& view : forms_) {
+        if (view->window().shown()) owner = view.get();
+      }
+    }
+    return owner != nullptr ? &owner->window() : nullptr;
   }
 
   fltk::FormView* viewOf(const vcl::TForm* form) const {

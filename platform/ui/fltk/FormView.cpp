@@ -6,11 +6,14 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/WinPath.h"
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
+#include "platform/ui/fltk/DroppedFiles.h"
 #include "platform/vcl/Menus.h"
 
 namespace ui::fltk {
@@ -48,6 +51,39 @@ class FormWindow : public Fl_Double_Window {
     fromModel_ = false;
   }
 
+  // Files dragged from a file manager: taken where the form accepts them. The drop ends in a
+  // paste of the file list, which comes to this window only after it took the drop.
+  int handle(int event) override {
+    switch (event) {
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_LEAVE:
+        if (acceptsDrops()) {
+          Fl_Double_Window::handle(event);
+          return 1;
+        }
+        break;
+      case FL_DND_RELEASE:
+        if (acceptsDrops()) {
+          dropping_ = true;
+          return 1;
+        }
+        break;
+      case FL_PASTE:
+        if (dropping_) {
+          dropping_ = false;
+          const std::vector<std::string> paths = hostPathsOfDrop(std::string_view(Fl::event_text(), Fl::event_length()));
+          FormView* view = view_;
+          if (view != nullptr) guarded([view, paths] { view->filesDropped(paths); });
+          return 1;
+        }
+        break;
+      default:
+        break;
+    }
+    return Fl_Double_Window::handle(event);
+  }
+
   void resize(int x, int y, int w, int h) override {
     const bool sized = w != this->w() || h != this->h();
     Fl_Double_Window::resize(x, y, w, h);
@@ -66,15 +102,22 @@ class FormWindow : public Fl_Double_Window {
     if (view != nullptr) guarded([view] { view->closeBox(); });
   }
 
+  // Not while another window is modal: the form waits for it.
+  bool acceptsDrops() {
+    return view_ != nullptr && view_->form().acceptsFiles() && (Fl::modal() == nullptr || Fl::modal() == this);
+  }
+
   FormView* view_;
   bool fromModel_ = false;
+  bool dropping_ = false;
 };
 
 FormView::FormView(vcl::TForm& form) : form_(form), key_(&form), face_(faceOf(form.font())) {
   Fl_Group* saved = Fl_Group::current();
   Fl_Group::current(nullptr);
   const ClientSize client = clientSizeOf(form);
-  window_ = new FormWindow(*this, form.left(), form.top(), std::max(client.width, 1), std::max(client.height, 1));
+  window_ = new FormWindow(*this, scaled(form.left()), scaled(form.top()), std::max(scaled(client.width), 1),
+                           std::max(scaled(client.height), 1));
   Fl_Group::current(saved);
   window_->labelfont(face_.font);
   window_->labelsize(face_.size);
@@ -147,8 +190,8 @@ void FormView::forget(const vcl::TComponent& component) {
 }
 
 void FormView::userResized(int clientWidth, int clientHeight) {
-  if (bar_ != nullptr) bar_->size(clientWidth, kMenuBarHeight);
-  const vcl::Bounds bounds = outerBoundsFor(form_, clientWidth, clientHeight);
+  if (bar_ != nullptr) bar_->size(clientWidth, scaled(kMenuBarHeight));
+  const vcl::Bounds bounds = outerBoundsFor(form_, unscaled(clientWidth), unscaled(clientHeight));
   // The window is where the window manager put it; only its size goes to the model.
   lastBounds_ = bounds;
   form_.setBounds(bounds);
@@ -156,24 +199,39 @@ void FormView::userResized(int clientWidth, int clientHeight) {
 
 void FormView::closeBox() { form_.close(); }
 
+void FormView::filesDropped(const std::vector<std::string>& hostPaths) {
+  std::vector<std::string> windowsPaths;
+  for (const std::string& host : hostPaths) {
+    if (std::optional<std::string> path = platform::toWindowsPath(host)) windowsPaths.push_back(std::move(*path));
+  }
+  form_.dropFiles(windowsPaths);
+}
+
 void FormView::syncForm() {
   const std::string title = toDisplay(form_.caption());
   if (window_->label() == nullptr || title != window_->label()) window_->copy_label(title.c_str());
 
+  // The window's client area on the screen: the model's, scaled with the display.
   const ClientSize client = clientSizeOf(form_);
-  const int w = std::max(client.width, 1);
-  const int h = std::max(client.height, 1);
+  const int w = std::max(scaled(client.width), 1);
+  const int h = std::max(scaled(client.height), 1);
   if (form_.bounds() != lastBounds_) {
     // Only a change of the model's bounds moves the window: where the window manager put it
     // otherwise stays.
     lastBounds_ = form_.bounds();
-    window_->resizeFromModel(form_.left(), form_.top(), w, h);
+    window_->resizeFromModel(scaled(form_.left()), scaled(form_.top()), w, h);
   }
   switch (form_.borderStyle()) {
-    case vcl::bsSizeable:
-      window_->size_range(std::min(kMinClientWidth, w), std::min(kMinClientHeight, h));
+    case vcl::bsSizeable: {
+      // The form's own limits, else the window system's; never above the size it has now.
+      const WindowFrame frame = frameOf(form_.borderStyle());
+      const vcl::TSizeConstraints& limits = form_.constraints();
+      const int minWidth = scaled(std::max(kMinClientWidth, limits.minWidth - 2 * frame.side));
+      const int minHeight = scaled(std::max(kMinClientHeight, limits.minHeight - 2 * frame.side - frame.caption));
+      window_->size_range(std::min(minWidth, w), std::min(minHeight, h));
       window_->border(1);
       break;
+    }
     case vcl::bsNone:
       window_->size_range(w, h, w, h);
       window_->border(0);
@@ -187,7 +245,7 @@ void FormView::syncForm() {
   if (form_.enabled() && !window_->active()) window_->activate();
   if (!form_.enabled() && window_->active()) window_->deactivate();
   syncMenu();
-  if (bar_ != nullptr) bar_->size(window_->w(), kMenuBarHeight);
+  if (bar_ != nullptr) bar_->size(window_->w(), scaled(kMenuBarHeight));
 }
 
 void FormView::syncMenu() {
@@ -203,7 +261,7 @@ void FormView::syncMenu() {
   if (shownMenu_ != nullptr) {
     Fl_Group* saved = Fl_Group::current();
     Fl_Group::current(nullptr);
-    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), kMenuBarHeight);
+    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), scaled(kMenuBarHeight));
     Fl_Group::current(saved);
     window_->insert(*bar_, 0);
     menu_ = std::make_unique<MenuBarView>(*bar_, *shownMenu_, face_);

@@ -4,6 +4,8 @@
 // as a form keeps its controls.
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/fltk/ControlViews.h"
 #include "platform/ui/fltk/MenuBarView.h"
@@ -45,6 +47,8 @@ class FormView {
   // From the window: the user resized it, or pressed its close box.
   void userResized(int clientWidth, int clientHeight);
   void closeBox();
+  // Files dropped on the window, as host paths.
+  void filesDropped(const std::vector<std::string>& hostPaths);
 
  private:
   void syncForm();
@@ -57,7 +61,7 @@ class FormView {
   Point originOf(const vcl::TControl& control) const;
   Fl_Group* groupOf(const vcl::TWinControl* parent) const;
   ControlView* viewOf(const vcl::TComponent& component) const;
-  int menuHeight() const;
+  int menuHeight() const;  // at 96 dots per inch
 
   vcl::TForm& form_;
   const vcl::TComponent* key_;

@@ -15,6 +15,24 @@ bool isSeparator(const vcl::TMenuItem& item) { return item.caption() == "-"; }
 
 }  // namespace
 
+int fltkShortcutOf(vcl::TShortCut shortCut) {
+  const unsigned key = shortCut & vcl::scKeyMask;
+  int fltkKey = 0;
+  if (key >= 'A' && key <= 'Z') {
+    fltkKey = static_cast<int>(key - 'A' + 'a');  // FLTK names a letter key by its lower case
+  } else if (key >= '0' && key <= '9') {
+    fltkKey = static_cast<int>(key);
+  } else if (key >= vcl::VK_F1 && key <= vcl::VK_F12) {
+    fltkKey = FL_F + 1 + static_cast<int>(key - vcl::VK_F1);
+  } else {
+    return 0;  // a key the menus do not use
+  }
+  if ((shortCut & vcl::scShift) != 0) fltkKey |= FL_SHIFT;
+  if ((shortCut & vcl::scCtrl) != 0) fltkKey |= FL_CTRL;
+  if ((shortCut & vcl::scAlt) != 0) fltkKey |= FL_ALT;
+  return fltkKey;
+}
+
 MenuBarView::MenuBarView(Fl_Menu_Bar& bar, vcl::TMainMenu& menu, Face face)
     : bar_(bar), menu_(&menu), root_(menu.items()), face_(face) {
   bar_.labelfont(face.font);
@@ -70,6 +88,7 @@ void MenuBarView::addItems(const std::vector<vcl::TMenuItem*>& items) {
       addItems(item->items());
       items_.push_back(Fl_Menu_Item{});  // the end of the submenu
     } else {
+      entry.shortcut_ = fltkShortcutOf(item->shortCut());
       entry.callback_ = &MenuBarView::picked;
       entry.user_data_ = item;
       items_.push_back(entry);

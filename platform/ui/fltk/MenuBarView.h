@@ -16,6 +16,9 @@ class Fl_Menu_Bar;
 
 namespace ui::fltk {
 
+// A menu item's key as FLTK codes a shortcut; 0 for none or a key the menus do not use.
+int fltkShortcutOf(vcl::TShortCut shortCut);
+
 class MenuBarView {
  public:
   MenuBarView(Fl_Menu_Bar& bar, vcl::TMainMenu& menu, Face face);

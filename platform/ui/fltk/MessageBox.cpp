@@ -2,7 +2,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
@@ -12,13 +11,14 @@
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
 #include "platform/ui/fltk/Metrics.h"
+#include "platform/ui/fltk/PushButton.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
 namespace ui::fltk {
 namespace {
 
-// Layout of a message box at 96 dots per inch.
+// Layout of a message box at 96 dots per inch; scaled with the display.
 constexpr int kMargin = 12;          // around the text
 constexpr int kTextToButtons = 14;
 constexpr int kButtonWidth = 75;
@@ -26,46 +26,75 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kBottomMargin = 11;
 constexpr int kMinWidth = 120;
-constexpr int kScreenShareNum = 5;   // text wraps at 5/8 of the screen's width
+constexpr int kScreenShareNum = 5;   // the text may take 5/8 of the screen's width
 constexpr int kScreenShareDen = 8;
+// FLTK draws a left-aligned label 3 pixels in from each side of its widget (when the widget is
+// wider than 11 pixels), and measures text in fractions of a pixel that the measure rounds.
+// The label's widget is that much wider than the text, plus a pixel or two for the glyphs.
+constexpr int kLabelInset = 3;
+constexpr int kGlyphSlack = 2;
+
+// The place of the text: as wide as its widest line, or as wide as the screen allows.
+MessageTextPlace placeText(const std::string& label, Face face) {
+  fl_font(face.font, face.size);
+  int widest = 0;
+  int height = 0;
+  fl_measure(label.c_str(), widest, height);  // width 0: lines as they stand
+  const int limit = std::max(Fl::w() * kScreenShareNum / kScreenShareDen - 2 * scaled(kMargin), scaled(kMinWidth));
+  MessageTextPlace place;
+  int drawWidth = widest + kGlyphSlack;
+  if (drawWidth > limit) {
+    place.wrap = true;
+    drawWidth = limit;
+    int wrappedWidth = drawWidth;
+    height = 0;
+    fl_measure(label.c_str(), wrappedWidth, height);
+  }
+  place.x = scaled(kMargin) - kLabelInset;
+  place.y = scaled(kMargin);
+  place.w = drawWidth + 2 * kLabelInset;
+  place.h = height;
+  return place;
+}
 
 class MessageBoxWindow : public Fl_Double_Window {
  public:
-  MessageBoxWindow(const std::string& text, const std::string& caption, unsigned buttons)
+  MessageBoxWindow(const std::string& text, const std::string& caption, unsigned buttons, Fl_Window* over)
       : Fl_Double_Window(0, 0, kMinWidth, kMinWidth),
         closeAnswer_(buttons == vcl::MB_OKCANCEL ? vcl::IDCANCEL : vcl::IDOK),
         answer_(closeAnswer_) {
     const Face face = faceOf(vcl::TFont{});
     const std::string label = toLabel(text);
-    int textWidth = Fl::w() * kScreenShareNum / kScreenShareDen;
-    int textHeight = 0;
-    fl_font(face.font, face.size);
-    fl_measure(label.c_str(), textWidth, textHeight);
+    const MessageTextPlace textPlace = placeText(label, face);
 
+    const int margin = scaled(kMargin);
+    const int buttonWidth = scaled(kButtonWidth);
+    const int buttonGap = scaled(kButtonGap);
     const int buttonCount = buttons == vcl::MB_OKCANCEL ? 2 : 1;
-    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
-    const int width = std::min(std::max({textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, kMinWidth}), Fl::w());
-    const int buttonsTop = kMargin + textHeight + kTextToButtons;
-    const int height = buttonsTop + kButtonHeight + kBottomMargin;
+    const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
+    const int textRight = textPlace.x + textPlace.w - kLabelInset;
+    const int width = std::max({textRight + margin, buttonsWidth + 2 * margin, scaled(kMinWidth)});
+    const int buttonsTop = textPlace.y + textPlace.h + scaled(kTextToButtons);
+    const int height = buttonsTop + scaled(kButtonHeight) + scaled(kBottomMargin);
     size(width, height);
-    position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
+    placeOver(over);
 
-    auto* message = new Fl_Box(kMargin, kMargin, width - 2 * kMargin, textHeight);
+    auto* message = new Fl_Box(textPlace.x, textPlace.y, textPlace.w, textPlace.h);
     message->box(FL_NO_BOX);
-    message->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    message->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | (textPlace.wrap ? FL_ALIGN_WRAP : 0));
     message->labelfont(face.font);
     message->labelsize(face.size);
     message->copy_label(label.c_str());
 
     int left = (width - buttonsWidth) / 2;
-    ok_ = addButton("OK", left, buttonsTop, face);
-    ok_->shortcut(FL_Enter);
+    Fl_Button* ok = addButton("OK", left, buttonsTop, face);
+    ok->shortcut(FL_Enter);
+    ok->callback(&MessageBoxWindow::answerOk, this);
     if (buttonCount == 2) {
-      left += kButtonWidth + kButtonGap;
+      left += buttonWidth + buttonGap;
       Fl_Button* cancel = addButton("Cancel", left, buttonsTop, face);
       cancel->callback(&MessageBoxWindow::answerCancel, this);
     }
-    ok_->callback(&MessageBoxWindow::answerOk, this);
     end();
     copy_label(toDisplay(caption).c_str());
     callback(&MessageBoxWindow::closed, this);
@@ -76,10 +105,28 @@ class MessageBoxWindow : public Fl_Double_Window {
 
  private:
   Fl_Button* addButton(const char* caption, int left, int top, Face face) {
-    auto* button = new Fl_Button(left, top, kButtonWidth, kButtonHeight, caption);
+    auto* button = new PushButton(left, top, scaled(kButtonWidth), scaled(kButtonHeight), caption);
     button->labelfont(face.font);
     button->labelsize(face.size);
     return button;
+  }
+
+  // Centred on the window it belongs to, kept on the screen that window is on.
+  void placeOver(Fl_Window* over) {
+    int sx = 0;
+    int sy = 0;
+    int sw = Fl::w();
+    int sh = Fl::h();
+    int cx = sw / 2;
+    int cy = sh / 2;
+    if (over != nullptr && over->shown()) {
+      cx = over->x() + over->w() / 2;
+      cy = over->y() + over->h() / 2;
+      Fl::screen_xywh(sx, sy, sw, sh, cx, cy);
+    }
+    const int x = std::clamp(cx - w() / 2, sx, std::max(sx, sx + sw - w()));
+    const int y = std::clamp(cy - h() / 2, sy, std::max(sy, sy + sh - h()));
+    position(x, y);
   }
 
   void finish(int answer) {
@@ -96,15 +143,14 @@ class MessageBoxWindow : public Fl_Double_Window {
 
   int closeAnswer_;
   int answer_;
-  Fl_Button* ok_ = nullptr;
 };
 
 }  // namespace
 
-int runMessageBox(const std::string& text, const std::string& caption, unsigned buttons) {
+int runMessageBox(const std::string& text, const std::string& caption, unsigned buttons, Fl_Window* over) {
   Fl_Group* saved = Fl_Group::current();
   Fl_Group::current(nullptr);  // a top-level window, never a child of one being built
-  MessageBoxWindow box(text, caption, buttons);
+  MessageBoxWindow box(text, caption, buttons, over);
   Fl_Group::current(saved);
   box.show();
   while (box.shown()) waitOnce();

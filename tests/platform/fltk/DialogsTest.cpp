@@ -99,6 +99,15 @@ class FileDialogs : public Dialogs {
   corvane::testing::TempPrefix prefix_;
 };
 
+// The message box of that title a file dialog shows (a shown window of the dialog's title
+// without a file name field), once it is up.
+Fl_Window* boxTitled(const std::string& title) {
+  for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w)) {
+    if (w->shown() && w->label() != nullptr && title == w->label() && widgetsOf<Fl_File_Input>(*w).empty()) return w;
+  }
+  return nullptr;
+}
+
 // The file name field of the chooser of that title, once it is up.
 Fl_File_Input* nameField(const std::string& title) {
   Fl_Window* window = findWindow(title);
@@ -141,10 +150,9 @@ TEST_F(FileDialogs, OpenDialogTakesFolderAndFilterAndGivesTheWindowsPath) {
   // A file that does not exist: told so, and asked again; then cancelled.
   Script again;
   again.chooseFile("PAF File Open", host("C:\\Family") + "/gone.paf")
-      .check("told",
+      .step("told", [] { return boxTitled("PAF File Open") != nullptr; },
              [] {
-               Fl_Window* box = findWindow("PAF File Open");
-               ASSERT_NE(box, nullptr);
+               Fl_Window* box = boxTitled("PAF File Open");
                EXPECT_NE(findWidget<Fl_Box>(*box, "C:\\Family\\gone.paf\nFile not found.\nPlease verify the correct file name was given."),
                          nullptr);
              })
@@ -169,10 +177,9 @@ TEST_F(FileDialogs, SaveDialogPresetsTheFileAsksBeforeReplacingAndAddsTheExtensi
       .step("the chooser shows the preset file in its folder", [] { return nameField("Save As") != nullptr; },
             [&] { EXPECT_STREQ(nameField("Save As")->value(), (host("C:\\Family") + "/smith_listing.txt").c_str()); })
       .chooseFile("Save As", host("C:\\Family\\notes.ged"))
-      .check("asked before replacing",
+      .step("asked before replacing", [] { return boxTitled("Save As") != nullptr; },
              [] {
-               Fl_Window* box = findWindow("Save As");
-               ASSERT_NE(box, nullptr);
+               Fl_Window* box = boxTitled("Save As");
                EXPECT_NE(findWidget<Fl_Box>(*box, "C:\\Family\\notes.ged already exists.\nDo you want to replace it?"), nullptr);
              })
       .click("Save As", "Cancel")

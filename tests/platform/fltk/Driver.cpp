@@ -56,6 +56,14 @@ const Fl_Menu_Item* menuItem(Fl_Menu_Bar& bar, const std::vector<std::string>& p
   return found;
 }
 
+bool captionInside(Fl_Button& button) {
+  int width = 0;
+  int height = 0;
+  fl_font(button.labelfont(), button.labelsize());
+  fl_measure(button.label(), width, height);
+  return button.labelsize() + 2 * 2 + width <= button.w();
+}
+
 int darkPixels(Fl_Window& window, int x, int y, int w, int h) {
   window.make_current();
   std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, x, y, w, h));
@@ -65,6 +73,32 @@ int darkPixels(Fl_Window& window, int x, int y, int w, int h) {
     if (p[0] < kDarkBelow && p[1] < kDarkBelow && p[2] < kDarkBelow) ++dark;
   }
   return dark;
+}
+
+void pressKey(Fl_Window& window, int key, int state, const std::string& text) {
+  static std::string typed;  // FLTK keeps the pointer while the event is handled
+  typed = text;
+  Fl::e_keysym = key;
+  Fl::e_state = state;
+  Fl::e_text = typed.data();
+  Fl::e_length = static_cast<int>(typed.size());
+  Fl::handle(FL_KEYBOARD, &window);
+}
+
+bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList) {
+  Fl::e_x = x;
+  Fl::e_y = y;
+  Fl::e_x_root = window.x() + x;
+  Fl::e_y_root = window.y() + y;
+  if (Fl::handle(FL_DND_ENTER, &window) == 0) return false;
+  if (Fl::handle(FL_DND_RELEASE, &window) == 0) return false;
+  static std::string text;
+  text = uriList;
+  Fl::e_text = text.data();
+  Fl::e_length = static_cast<int>(text.size());
+  Fl_Widget* taker = Fl::belowmouse() != nullptr ? Fl::belowmouse() : &window;
+  taker->handle(FL_PASTE);
+  return true;
 }
 
 bool screenshot(Fl_Window& window, const std::string& pngPath) {
@@ -141,6 +175,16 @@ Script& Script::type(const std::string& title, int x, int y, const std::string& 
                 field->set_changed();
                 field->do_callback();
               });
+}
+
+Script& Script::key(const std::string& title, int key, int state, const std::string& text) {
+  return action("key " + std::to_string(key) + " in \"" + title + "\"", [title] { return findWindow(title) != nullptr; },
+                [title, key, state, text] { pressKey(*findWindow(title), key, state, text); });
+}
+
+Script& Script::drop(const std::string& title, int x, int y, const std::string& uriList) {
+  return action("drop on \"" + title + "\"", [title] { return findWindow(title) != nullptr; },
+                [title, x, y, uriList] { dropOn(*findWindow(title), x, y, uriList); });
 }
 
 Script& Script::closeBox(const std::string& title) {

@@ -56,8 +56,21 @@ void click(Fl_Button& button);
 // The item of a menu bar at a path of labels ({"&File", "E&xit"}); nullptr when none.
 const Fl_Menu_Item* menuItem(Fl_Menu_Bar& bar, const std::vector<std::string>& path);
 
+// Whether a check box or radio button draws its mark and its whole caption inside its own
+// box: FLTK draws the mark one label size wide with 2 pixels each side, then the caption.
+bool captionInside(Fl_Button& button);
+
 // Dark pixels in an area of a shown window, as it is on the screen now.
 int darkPixels(Fl_Window& window, int x, int y, int w, int h);
+
+// A key as the window system delivers it to a window: to the focused widget first, then as a
+// shortcut to the others.
+void pressKey(Fl_Window& window, int key, int state = 0, const std::string& text = "");
+
+// A drop from a file manager as X delivers it: the pointer at a point of the window, the drop,
+// then the paste of the file list (text/uri-list) to the widget that took the drop. Returns
+// whether the drop was taken.
+bool dropOn(Fl_Window& window, int x, int y, const std::string& uriList);
 
 // Saves a shown window as a PNG with ImageMagick's import; false when that fails.
 bool screenshot(Fl_Window& window, const std::string& pngPath);
@@ -93,6 +106,11 @@ class Script {
   Script& pick(const std::string& title, const std::vector<std::string>& path);
   // Types into the input at a point of the window (its model's place), as keystrokes would.
   Script& type(const std::string& title, int x, int y, const std::string& text);
+  // A key (FLTK's code, with modifier state such as FL_CTRL) pressed while the window of that
+  // title has the focus; text is what the key types ("" for none).
+  Script& key(const std::string& title, int key, int state = 0, const std::string& text = "");
+  // Files dropped at a point of the window of that title (see dropOn).
+  Script& drop(const std::string& title, int x, int y, const std::string& uriList);
   // The window's close box.
   Script& closeBox(const std::string& title);
   // In FLTK's file chooser of that title: the file name field gets the host path, then OK.

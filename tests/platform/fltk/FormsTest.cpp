@@ -12,15 +12,22 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/ui/fltk/DroppedFiles.h"
 #include "platform/ui/fltk/FltkBackend.h"
+#include "platform/ui/fltk/Metrics.h"
 #include "tests/platform/fltk/Driver.h"
 #include "tests/platform/vcl/SampleForms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -55,6 +62,18 @@ struct Place {
   int x, y, w, h;
 };
 
+// A check box or radio button: at the model's place, at least as wide as the model says and
+// wide enough for its whole caption (a caption reaching past its widget is drawn in part only
+// when the widget is drawn again, as when it is disabled).
+void expectCaptionedPlace(Fl_Button* button, const Place& p) {
+  ASSERT_NE(button, nullptr) << p.what;
+  EXPECT_EQ(button->x(), p.x) << p.what;
+  EXPECT_EQ(button->y(), p.y) << p.what;
+  EXPECT_GE(button->w(), p.w) << p.what;
+  EXPECT_EQ(button->h(), p.h) << p.what;
+  EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+}
+
 void expectPlace(Fl_Widget* widget, const Place& p) {
   ASSERT_NE(widget, nullptr) << p.what;
   EXPECT_EQ(widget->x(), p.x) << p.what;
@@ -76,13 +95,13 @@ TEST_F(Forms, DialogWidgetsSitAtTheModelsPlaces) {
   EXPECT_EQ(window->w(), 514 - 8);
   EXPECT_EQ(window->h(), 421 - 8 - 19);
 
-  expectPlace(findWidget<Fl_Check_Button>(*window, "Write the listing to a file."), {"cbToFile", 56, 56, 161, 17});
-  expectPlace(findWidget<Fl_Check_Button>(*window, "Create Archive file"), {"cbCreateArchive", 40, 272, 129, 17});
+  expectCaptionedPlace(findWidget<Fl_Check_Button>(*window, "Write the listing to a file."), {"cbToFile", 56, 56, 161, 17});
+  expectCaptionedPlace(findWidget<Fl_Check_Button>(*window, "Create Archive file"), {"cbCreateArchive", 40, 272, 129, 17});
   expectPlace(widgetAt<Fl_Input>(*window, 304 + 1, 248 + 1), {"ebOtherDrives", 304, 248, 121, 21});
   expectPlace(widgetAt<Fl_Group>(*window, 56 + 1, 296 + 1), {"Panel1", 56, 296, 185, 65});
   // Inside the panel: its place plus the button's.
-  expectPlace(findWidget<Fl_Round_Button>(*window, "Zip archive"), {"rbZip", 56 + 16, 296 + 8, 113, 17});
-  expectPlace(findWidget<Fl_Round_Button>(*window, "Self Extracting archive"), {"rbSelfEx", 56 + 16, 296 + 32, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(*window, "Zip archive"), {"rbZip", 56 + 16, 296 + 8, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(*window, "Self Extracting archive"), {"rbSelfEx", 56 + 16, 296 + 32, 113, 17});
   expectPlace(findWidget<Fl_Button>(*window, "OK"), {"btnOK", 296, 296, 75, 25});
   expectPlace(findWidget<Fl_Button>(*window, "Cancel"), {"btnCancel", 296, 336, 75, 25});
   EXPECT_EQ(findWidget<Fl_Round_Button>(*window, "Zip archive")->parent(), widgetAt<Fl_Group>(*window, 57, 297))
@@ -237,6 +256,248 @@ TEST_F(Forms, MainWindowMenuTimerAndCloseBox) {
   EXPECT_TRUE(script.finished()) << script.waitingFor();
   EXPECT_TRUE(app.terminated()) << "the main window's close box ends the application";
   EXPECT_FALSE(form->visible());
+}
+
+TEST_F(Forms, MenuKeysPickTheirItemsWhileTheMemoHasTheFocus) {
+  struct Case {
+    const char* what;
+    int key;
+    int state;
+    bool openEnabled;
+    int opened;  // Open1's clicks afterwards
+    const char* recent;  // mru1's handler's path afterwards
+  };
+  const Case cases[] = {
+      {"Ctrl+O", 'o', FL_CTRL, true, 1, ""},
+      {"O alone is no command", 'o', 0, true, 0, ""},
+      {"Ctrl+O on a disabled item", 'o', FL_CTRL, false, 0, ""},
+      {"F1", FL_F + 1, 0, true, 0, "C:\\Family\\smith.paf"},
+  };
+  for (const Case& c : cases) {
+    SampleMainForm form(nullptr);
+    form.afterConstruction();
+    int opened = 0;
+    form.Open1->OnClick = [&] { ++opened; };
+    form.Open1->setShortCut(vcl::scCtrl | 'O');
+    form.Open1->setEnabled(c.openEnabled);
+    form.mru1->setShortCut(vcl::VK_F1);
+    form.show();
+    settle();
+    Fl_Window& window = *findWindow("Sample");
+    Fl::focus(widgetAt<Fl_Text_Display>(window, 9, 33 + kMenuBar));
+    corvane::testing::pressKey(window, c.key, c.state);
+    EXPECT_EQ(opened, c.opened) << c.what;
+    EXPECT_EQ(form.pathFromMenu, c.recent) << c.what;
+    form.hide();
+  }
+}
+
+TEST_F(Forms, FilesDroppedOnTheWindowReachTheFormAsWindowsPaths) {
+  corvane::testing::TempPrefix prefix;
+  prefix.addDrive('C');
+  const std::string tree = prefix.writeFile("C:\\Family\\my tree.paf", "paf").string();
+  SampleMainForm form(nullptr);
+  form.Memo1->setReadOnly(true);  // as the program's is: a drop on it is the window's
+  std::vector<std::string> dropped;
+  form.show();
+  settle();
+  Fl_Window& window = *findWindow("Sample");
+  EXPECT_FALSE(corvane::testing::dropOn(window, 20, 60, "file://" + tree + "\r\n")) << "a form without a handler takes no drop";
+
+  form.OnDropFiles = [&](const std::vector<std::string>& paths) { dropped = paths; };
+  std::string escaped = tree;
+  escaped.replace(escaped.find(' '), 1, "%20");
+  ASSERT_TRUE(corvane::testing::dropOn(window, 20, 60, "file://" + escaped + "\r\nfile:///tmp/%CE%A9.paf\r\n"))
+      << "dropped over the read-only memo";
+  EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\Family\\my tree.paf"}))
+      << "a name code page 1252 cannot hold is left out";
+  form.hide();
+}
+
+TEST_F(Forms, DropListsGiveLocalFilesOnly) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"file:///home/me/tree.paf\r\n", {"/home/me/tree.paf"}},
+      {"file://localhost/a%20b/%C3%A9.paf", {"/a b/\xC3\xA9.paf"}},
+      {"# comment\nfile:///a\nfile:///b\n", {"/a", "/b"}},
+      {"/plain/path.paf\n", {"/plain/path.paf"}},
+      {"file://otherhost/a.paf\r\nhttp://example.org/a.paf\r\nrelative.paf", {}},
+      {"file:///bad%2", {}},
+      {"file:///bad%zz", {}},
+      {"file:///nul%00byte", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::fltk::hostPathsOfDrop(c.text), c.paths) << c.text;
+}
+
+TEST_F(Forms, MessageBoxCentresOnTheMainWindow) {
+  vcl::TApplication app;
+  SampleMainForm* form = nullptr;
+  app.createForm(form);
+  form->setBounds({40, 30, 469, 379});
+  form->show();
+  settle();
+  Fl_Window& main = *findWindow("Sample");
+  Script script;
+  script
+      .step("the box", [] { return findWindow("Whoops!") != nullptr; },
+            [&] {
+              Fl_Window& box = *findWindow("Whoops!");
+              EXPECT_NEAR(box.x() + box.w() / 2, main.x() + main.w() / 2, 1);
+              EXPECT_NEAR(box.y() + box.h() / 2, main.y() + main.h() / 2, 1);
+            })
+      .click("Whoops!", "OK");
+  script.start();
+  vcl::MessageBox("No drive letters.", "Whoops!", vcl::MB_OK);
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  form->hide();
+}
+
+TEST_F(Forms, SizeableFormTellsTheWindowManagerItsMinimumSize) {
+  struct Case {
+    const char* what;
+    vcl::TSizeConstraints constraints;
+    int minWidth, minHeight;  // of the client area, as the window manager gets them
+  };
+  const Case cases[] = {
+      {"the form's own limits", {300, 200}, 300 - 8, 200 - 8 - 19},
+      {"no limits: the window system's", {0, 0}, 104, 1},
+  };
+  for (const Case& c : cases) {
+    SampleMainForm form(nullptr);
+    form.setConstraints(c.constraints);
+    form.show();
+    settle();
+    Fl_Window& window = *findWindow("Sample");
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(fl_display, fl_xid(&window), &hints, &supplied), 0) << c.what;
+    ASSERT_NE(hints.flags & PMinSize, 0) << c.what;
+    EXPECT_EQ(hints.min_width, c.minWidth) << c.what;
+    EXPECT_EQ(hints.min_height, c.minHeight) << c.what;
+    form.hide();
+  }
+}
+
+TEST_F(Forms, WindowsCarryTheApplicationIcon) {
+  SampleMainForm form(nullptr);
+  form.show();
+  settle();
+  Fl_Window& window = *findWindow("Sample");
+  const Atom icon = XInternAtom(fl_display, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(fl_display, fl_xid(&window), icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data),
+            Success);
+  // Each picture: width, height, then its pixels.
+  std::vector<std::pair<long, long>> sizes;
+  const auto* words = reinterpret_cast<const long*>(data);
+  for (unsigned long i = 0; i + 2 <= count; i += 2 + static_cast<unsigned long>(words[i] * words[i + 1])) {
+    sizes.emplace_back(words[i], words[i + 1]);
+  }
+  if (data != nullptr) XFree(data);
+  EXPECT_EQ(sizes, (std::vector<std::pair<long, long>>{{48, 48}, {256, 256}}));
+  form.hide();
+}
+
+TEST(DisplayScale, FromTheDesktopsResolutionElseTheScreensSize) {
+  struct Case {
+    const char* what;
+    const char* xftDpi;
+    int widthPixels, widthMillimetres;
+    double scale;
+  };
+  const Case cases[] = {
+      {"Xft.dpi 96", "96", 2560, 338, 1.0},
+      {"Xft.dpi 192 wins over the screen", "192", 1280, 338, 2.0},
+      {"Xft.dpi 144", "144", 0, 0, 1.5},
+      {"Xft.dpi 120", "120.0", 0, 0, 1.25},
+      {"no Xft.dpi: 1280 pixels on 338 mm (96 dpi)", nullptr, 1280, 338, 1.0},
+      {"no Xft.dpi: 2560 pixels on 338 mm (192 dpi)", nullptr, 2560, 338, 2.0},
+      {"an empty or broken Xft.dpi: the screen's", "dpi", 2560, 338, 2.0},
+      {"a screen without a size", nullptr, 1280, 0, 1.0},
+      {"below 96 dpi: no shrinking", "72", 0, 0, 1.0},
+      {"an absurd resolution: at most 4", "100000", 0, 0, 4.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::fltk::scaleForDisplay(c.xftDpi, c.widthPixels, c.widthMillimetres), c.scale) << c.what;
+  }
+}
+
+// The main window and a dialog on a display of 96 and of 192 dots per inch: every place, size
+// and font size scaled, so that the forms look the same, only sharper.
+TEST_F(Forms, FormsScaleWithTheDisplay) {
+  struct Case {
+    const char* what;
+    double scale;
+  };
+  const Case cases[] = {{"96", 1.0}, {"192", 2.0}};
+  std::filesystem::create_directories(corvane::testing::screenshotFolder());
+  for (const Case& c : cases) {
+    ui::fltk::setDisplayScale(c.scale);
+    const auto px = [&](int pixels) { return static_cast<int>(pixels * c.scale); };
+    {
+      SampleMainForm form(nullptr);
+      form.afterConstruction();
+      form.show();
+      settle();
+      Fl_Window& window = *findWindow("Sample");
+      EXPECT_EQ(window.w(), px(469 - 8)) << c.what;  // placed at 192 x 2, where the screen lets it
+      EXPECT_EQ(window.h(), px(379 - 8 - 19)) << c.what;
+      EXPECT_EQ(widgetsOf<Fl_Menu_Bar>(window).at(0)->h(), px(kMenuBar)) << c.what;
+      auto* memo = widgetAt<Fl_Text_Display>(window, px(9), px(33 + kMenuBar));
+      ASSERT_NE(memo, nullptr) << c.what;
+      EXPECT_EQ(memo->x(), px(8)) << c.what;
+      EXPECT_EQ(memo->y(), px(32 + kMenuBar)) << c.what;
+      EXPECT_EQ(memo->w(), px(449)) << c.what;
+      EXPECT_EQ(memo->textsize(), px(11)) << c.what;
+      EXPECT_TRUE(corvane::testing::screenshot(
+          window, corvane::testing::screenshotFolder() + "/sample-main-window-" + c.what + "dpi.png"));
+
+      // A user's resizing comes back to the model at 96 dots per inch.
+      window.resize(window.x(), window.y(), px(600 - 8), px(500 - 8 - 19));
+      EXPECT_EQ(form.width(), 600) << c.what;
+      EXPECT_EQ(form.height(), 500) << c.what;
+      form.hide();
+    }
+    SampleDialog dialog(nullptr);
+    Script script;
+    script.step(c.what, [] { return findWindow("Options") != nullptr; }, [&] {
+      Fl_Window& window = *findWindow("Options");
+      Fl_Button* ok = findWidget<Fl_Button>(window, "OK");
+      ASSERT_NE(ok, nullptr);
+      EXPECT_EQ(ok->x(), px(296)) << c.what;
+      EXPECT_EQ(ok->w(), px(75)) << c.what;
+      EXPECT_EQ(ok->labelsize(), px(11)) << c.what;
+      EXPECT_TRUE(corvane::testing::captionInside(*findWidget<Fl_Round_Button>(window, "Self Extracting archive")))
+          << c.what;
+      EXPECT_TRUE(corvane::testing::screenshot(
+          window, corvane::testing::screenshotFolder() + "/sample-dialog-" + c.what + "dpi.png"));
+    })
+        .click("Options", "OK")
+        .step("the message box", [] { return findWindow("Whoops!") != nullptr; },
+              [&] {
+                Fl_Window& box = *findWindow("Whoops!");
+                Fl_Button* ok = widgetsOf<Fl_Button>(box).at(0);
+                EXPECT_EQ(ok->w(), px(75)) << c.what;
+                EXPECT_EQ(ok->labelsize(), px(11)) << c.what;
+                EXPECT_TRUE(corvane::testing::screenshot(
+                    box, corvane::testing::screenshotFolder() + "/message-" + c.what + "dpi.png"));
+              })
+        .click("Whoops!", "OK")
+        .closeBox("Options");
+    script.start();
+    dialog.showModal();
+    EXPECT_TRUE(script.finished()) << c.what << ": " << script.waitingFor();
+  }
+  ui::fltk::setDisplayScale(1.0);
 }
 
 TEST_F(Forms, ResizingTheWindowResizesTheFormAndItsHandlerPlacesTheMemo) {

@@ -1,6 +1,7 @@
 // The program's own forms on the window backend, through a whole packing run as a user does it:
 // File > Open, the options dialog, the disk search with its progress lines, the "Done!" box,
 // File > Exit. Screenshots of the windows go to the build folder.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +105,18 @@ struct Place {
   int x, y, w, h;
 };
 
+// A check box or radio button: at the model's place, at least as wide as the model says and
+// wide enough for its whole caption (a caption reaching past its widget is drawn in part only
+// when the widget is drawn again, as when it is disabled).
+void expectCaptionedPlace(Fl_Button* button, const Place& p) {
+  ASSERT_NE(button, nullptr) << p.what;
+  EXPECT_EQ(button->x(), p.x) << p.what;
+  EXPECT_EQ(button->y(), p.y) << p.what;
+  EXPECT_GE(button->w(), p.w) << p.what;
+  EXPECT_EQ(button->h(), p.h) << p.what;
+  EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+}
+
 void expectPlace(Fl_Widget* widget, const Place& p) {
   ASSERT_NE(widget, nullptr) << p.what;
   EXPECT_EQ(widget->x(), p.x) << p.what;
@@ -153,13 +165,13 @@ void checkOptionsDialog(Fl_Window& window) {
        {"cbCopyIfKnown", 56, 176, 441, 17}},
       {"Create Archive file", {"cbCreateArchive", 40, 272, 129, 17}},
   };
-  for (const auto& c : checks) expectPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
+  for (const auto& c : checks) expectCaptionedPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
   expectPlace(widgetAt<Fl_Input>(window, 57, 81), {"ebListingFilePath", 56, 80, 289, 21});
   expectPlace(widgetAt<Fl_Input>(window, 305, 249), {"ebOtherDrives", 304, 248, 121, 21});
   expectPlace(findWidget<Fl_Button>(window, "Browse"), {"btnBrowseListing", 368, 80, 75, 25});
   expectPlace(widgetAt<Fl_Group>(window, 57, 297), {"Panel1", 56, 296, 185, 65});
-  expectPlace(findWidget<Fl_Round_Button>(window, "Zip archive"), {"rbZip", 72, 304, 113, 17});
-  expectPlace(findWidget<Fl_Round_Button>(window, "Self Extracting archive"), {"rbSelfEx", 72, 328, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(window, "Zip archive"), {"rbZip", 72, 304, 113, 17});
+  expectCaptionedPlace(findWidget<Fl_Round_Button>(window, "Self Extracting archive"), {"rbSelfEx", 72, 328, 113, 17});
   expectPlace(findWidget<Fl_Button>(window, "OK"), {"btnOK", 296, 296, 75, 25});
   expectPlace(findWidget<Fl_Button>(window, "Cancel"), {"btnCancel", 296, 336, 75, 25});
   Fl_Box* label = findWidget<Fl_Box>(window, "( else I'll ask you to guide me to where they might be.)");
@@ -222,8 +234,12 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
             })
       .click("Options", "Search entire disk to find missing files.")
       .click("Options", "Create Archive file")
-      .check("no archive: no archive kind",
-             [] { EXPECT_FALSE(findWidget<Fl_Round_Button>(*findWindow("Options"), "Zip archive")->active()); })
+      .check("no archive: no archive kind, its captions greyed whole",
+             [] {
+               Fl_Window& window = *findWindow("Options");
+               EXPECT_FALSE(findWidget<Fl_Round_Button>(window, "Zip archive")->active());
+               EXPECT_TRUE(corvane::testing::screenshot(window, shot("options-dialog-archive-off.png")));
+             })
       .click("Options", "OK")
       .step("the \"Done!\" box", [] { return findWindow("-") != nullptr; },
             [] {
@@ -256,6 +272,76 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   EXPECT_NE(watching.progressCaption.find("C:\\"), std::string::npos) << watching.progressCaption;
   EXPECT_GT(watching.statusDark, 50) << "\"Searching for missing files\" shown during the search";
   EXPECT_GT(watching.progressDark, 10) << "the path line shown during the search";
+  Form1 = nullptr;
+  OptionForm = nullptr;
+}
+
+TEST_F(WholeRun, KeysOpenAboutAndExit) {
+  std::unique_ptr<vcl::Backend> windows = ui::makeFltkBackend();
+  vcl::TApplication application;
+  application.initialize();
+  application.createForm(Form1);
+  application.createForm(OptionForm);
+
+  Script script;
+  script.key(kMainTitle, FL_F + 1)
+      .step("F1: the about box", [] { return findWindow("About Corvane") != nullptr; }, [] {})
+      .click("About Corvane", "OK")
+      .waitGone("About Corvane")
+      .key(kMainTitle, 'o', FL_CTRL)
+      .step("Ctrl+O: the file dialog", [] { return findWindow("PAF File Open") != nullptr; }, [] {})
+      .click("PAF File Open", "Cancel")
+      .waitGone("PAF File Open")
+      .key(kMainTitle, 'q', FL_CTRL);
+  script.start();
+  application.run();
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  EXPECT_TRUE(application.terminated()) << "Ctrl+Q ends the program";
+  Form1 = nullptr;
+  OptionForm = nullptr;
+}
+
+// A database dropped on the main window starts the run; Guide Me's file dialog then asks for the
+// missing file by name, in the folder where the database expected it.
+TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
+  std::unique_ptr<vcl::Backend> windows = ui::makeFltkBackend();
+  vcl::TApplication application;
+  application.initialize();
+  application.createForm(Form1);
+  application.createForm(OptionForm);
+  const std::string photos = prefix_.host("C:\\Family\\Photos").string();
+
+  Script script;
+  script.drop(kMainTitle, 100, 150, "file://" + prefix_.host("C:\\Family\\tree.paf").string() + "\r\n")
+      .click("Options", "Create Archive file")
+      .click("Options", "OK")
+      .step("Guide Me", [] { return findWindow("Guide Me") != nullptr; },
+            [] { EXPECT_TRUE(corvane::testing::screenshot(*findWindow("Guide Me"), shot("guide-me.png"))); })
+      .click("Guide Me", "OK")
+      .step("the file dialog, titled with the missing file, in its folder",
+            [] {
+              Fl_Window* chooser = findWindow("Where is gone.jpg?");
+              return chooser != nullptr && !widgetsOf<Fl_Input>(*chooser).empty();
+            },
+            [&] {
+              Fl_Window& chooser = *findWindow("Where is gone.jpg?");
+              const std::string name = widgetsOf<Fl_Input>(chooser).front()->value();
+              EXPECT_EQ(name.rfind(photos, 0), 0u) << name;
+              EXPECT_TRUE(corvane::testing::screenshot(chooser, shot("guide-me-file-dialog.png")));
+            })
+      .click("Where is gone.jpg?", "Cancel")
+      .step("the disk search found it: done", [] { return findWindow("-") != nullptr; }, [] {})
+      .click("-", "OK")
+      .key(kMainTitle, 'q', FL_CTRL);
+  script.start();
+  try {
+    application.run();
+  } catch (const ProcessEnded& ended) {
+    FAIL() << "the process ended with status " << ended.status << " at: " << script.waitingFor();
+  }
+  EXPECT_TRUE(script.finished()) << script.waitingFor();
+  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->OpenDialog1->title(), texts::kOpenTitle) << "File > Open asks under its own title again";
   Form1 = nullptr;
   OptionForm = nullptr;
 }

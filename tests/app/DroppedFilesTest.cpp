@@ -1,0 +1,34 @@
+// Files dropped on the main window: a database starts a run on it, as File > Open does.
+#include "tests/app/RunTestSupport.h"
+
+namespace {
+
+class DroppedFilesTest : public RunTest {
+ protected:
+  // Drops the files; the run's status when it ended the process, -1 when it returned.
+  int drop(const std::vector<std::string>& paths) {
+    try {
+      form_->dropFiles(paths);
+    } catch (const ProcessEnded& ended) {
+      return ended.status;
+    }
+    return -1;
+  }
+};
+
+TEST_F(DroppedFilesTest, TheFirstDatabaseDroppedStartsARun) {
+  PafBuilder b;
+  b.addIndividual();
+  installFamily(b.build());
+  form_->databasePath.clear();
+  EXPECT_EQ(drop({"C:\\Family\\notes.txt", "C:\\Family\\paf"}), -1);
+  EXPECT_TRUE(ui_.shown(ui::Shown::Kind::ModalForm).empty()) << "no database among them: nothing starts";
+  EXPECT_EQ(form_->databasePath, "");
+
+  ui_.click("btnCancel");  // the options dialog of the run: cancelled, which ends the process
+  EXPECT_EQ(drop({"C:\\Family\\notes.txt", "C:\\Family\\TREE.PAF", "C:\\Family\\other.paf"}), 0);
+  EXPECT_EQ(form_->databasePath, "C:\\Family\\TREE.PAF") << "the extension in any letter case";
+  EXPECT_EQ(ui_.shown(ui::Shown::Kind::ModalForm).size(), 1u);
+}
+
+}  // namespace
