@@ -48,6 +48,8 @@ CaptionParts splitCaption(const std::string& caption) {
     }
   }
   return parts;
+}
+
 constexpr int kMinWidth = 300;
 constexpr int kMinHeight = 200;
 constexpr char kDatabaseExtension[] = ".paf";
