@@ -155,7 +155,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM};
 constexpr int kMaxCleanUpFiles = 8;
 constexpr int kStopWaitSteps = 40;              // at most two seconds for the batch to go
 constexpr long kStopWaitStepNanoseconds = 50'000'000;

@@ -34,8 +34,8 @@ namespace platform {
 // started (corvane-cmd absent or not a program, or the program's own folder unknown).
 bool startBatch(const std::string& windowsBatchPath);
 
-// While the batch that startBatch started last runs: Ctrl-C, a termination request or a hang-up
-// stops that batch with every program it started, deletes the given files (Windows paths:
+// While the batch that startBatch started last runs: Ctrl-C or a termination request stops
+// that batch with every program it started, deletes the given files (Windows paths:
 // the run's scratch files), and ends the process as the signal would have. Replaces an earlier
 // registration. Paths are resolved now; one that cannot be resolved is left out.
 void cleanUpBatchOnInterrupt(const std::vector<std::string>& windowsPaths);
