@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/EndsInTime.h"
+
 namespace {
 
 using Paths = std::vector<std::string>;
@@ -129,6 +131,18 @@ TEST(FileListAppend, StillAppendsAtTheEndAfterTheListChangedElsewhere) {
        {"--", "end"}},
   };
   for (const Case& c : cases) {
+    // An append that follows a stale end (an entry already freed) can loop for ever: tried
+    // first where a loop is reported instead of waited for.
+    const bool ends = endsInTime([&c] {
+      auto list = listOf(c.start);
+      c.change(*list);
+      list->append(new FileList("end"));
+      (void)pathsOf(list.get());
+    });
+    if (!ends) {
+      ADD_FAILURE() << c.name << ": the append afterwards never ends; the list lost track of its end";
+      continue;
+    }
     auto list = listOf(c.start);
     c.change(*list);
     list->append(new FileList("end"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/EndsInTime.h"
 #include "tests/media/FamilyFixture.h"
 
 namespace {
@@ -196,6 +197,11 @@ TEST_F(LinkRepair, RemovalKeepsTheFirstEntryObjectAndTheListsEnd) {
     ASSERT_EQ(missing.get(), first);
     EXPECT_EQ(pathsOf(*missing), c.left) << ::testing::PrintToString(c.entries);
     EXPECT_EQ(missing->linkRecord, linkOf(c.left.front()));  // owner fields moved with the path
+    FileList* const list = missing.get();
+    ASSERT_TRUE(endsInTime([list] {
+      list->append(new FileList("z\\probe.jpg"));
+      (void)pathsOf(*list);
+    })) << "the append after the removal never ends: the list lost track of its end";
     missing->append(new FileList("z\\new.jpg"));
     Paths expected = c.left;
     expected.push_back("z\\new.jpg");
