@@ -1,9 +1,16 @@
 // Archive creation: a file list and a batch for the command interpreter, which runs zip.exe
 // (and, for a self-extracting archive, puts the SFXWiz32.exe stub in front of the zip). The
 // batch writes a marker file last; the timer polls for it every 500 ms.
+//
+// The scratch files carry the run's own mark (ArchiveBatch.h) and are made new, never over a
+// file, link or FIFO already there; an interrupt during the wait stops the batch and removes
+// them.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/ArchiveBatch.h"
+#include "app/LinkPlace.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
@@ -14,11 +21,14 @@
 
 namespace {
 
-constexpr char kListFile[] = "1kvr4958.fl";
-constexpr char kBatchFile[] = "1kvr4958.bat";
-constexpr char kIntermediateZip[] = "1kvr4959.zip";
-constexpr char kMarkerFile[] = "1kvr4960.ef";
 constexpr unsigned kPollMilliseconds = 500;
+constexpr int kRunMarkAttempts = 8;  // a mark already taken in the folder: draw another
+
+constexpr char kNoProgramFolder[] =
+    "The folder Corvane runs from has a name that cannot be given to zip.exe,\n"
+    "so the archive cannot be created. Move Corvane to a folder whose name\n"
+    "has only Western European letters and try again.";
+constexpr char kCannotStartBatch[] = "Couldn't start corvane-cmd to create the archive.";
 
 std::string upToLast(const std::string& text, char c, bool including) {
   const std::string::size_type at = text.rfind(c);
@@ -26,36 +36,77 @@ std::string upToLast(const std::string& text, char c, bool including) {
   return text.substr(0, including ? at + 1 : at);
 }
 
-// Writes a whole text-mode file; false when it could not be created or written.
-bool writeTextFile(const std::string& path, const std::string& text) {
-  std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::create(path);
+// Writes a whole text-mode file that must not exist yet; false when it could not be created
+// or written (a file written in part is taken away again).
+bool writeNewTextFile(const std::string& path, const std::string& text) {
+  std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::createNew(path);
   if (file == nullptr) return false;
   file->write(text);
-  return file->close();
+  if (file->close()) return true;
+  platform::deleteFile(path);
+  return false;
 }
 
 void cannotWrite(const std::string& path) {
   vcl::MessageBox("Couldn't write " + path + "\nto create the archive.", "Whoops!", vcl::MB_OK);
 }
 
+// The names zip.exe reads, relative to the database folder: the one resolution of each found
+// link (LinkPlace.h), so the archiver packs the very file the collection found. A file outside
+// the folder never gets here (the run stops first); should one, it is left out.
+std::string listedNames(const std::string& databaseFolder, const FileList* found) {
+  FileList* names = nullptr;
+  for (const FileList* entry = found; entry != nullptr; entry = entry->next) {
+    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
+    if (name.empty()) continue;
+    if (names == nullptr) {
+      names = new FileList(name.c_str());
+    } else {
+      names->append(new FileList(name.c_str()));
+    }
+  }
+  const std::string text = names != nullptr ? listText(names).cStr() : " -- none found --\n";
+  delete names;
+  return text;
+}
+
+// The intermediate zip goes too: after a move it is no longer there, and one that a failing
+// batch left behind belongs to this run alone.
+void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
+  platform::deleteFile(folder + names.marker);
+  platform::deleteFile(folder + names.list);
+  platform::deleteFile(folder + names.batch);
+  platform::deleteFile(folder + names.intermediate);
+}
+
 }  // namespace
 
 void TForm1::startArchive() {
   archiveIsSelfExtracting = selfExtracting;
+  // Outside programs start only by their full path in Corvane's own folder: a folder that has
+  // no Windows name would leave a bare "zip.exe", found in whatever folder the batch is in.
   const std::string programFolder = upToLast(platform::ownProgramPath().value_or(""), '\\', true);
+  if (programFolder.empty()) {
+    vcl::MessageBox(kNoProgramFolder, "Whoops!", vcl::MB_OK);
+    return;
+  }
   const std::string zipProgramPath = programFolder + "zip.exe";
   const std::string stubProgramPath = programFolder + "SFXWiz32.exe";
-  const std::string listFilePath = databaseFolder + kListFile;
-  const std::string batchFilePath = databaseFolder + kBatchFile;
 
   if (!platform::fileExists(zipProgramPath)) {
     vcl::MessageBox("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
     return;
   }
 
-  std::string list = databasePath.substr(databaseFolder.size()) + "\n";
-  list += foundList != nullptr ? listText(foundList).cStr() : " -- none found --\n";
-  if (!writeTextFile(listFilePath, list)) {
+  const std::string list = databasePath.substr(databaseFolder.size()) + "\n" + listedNames(databaseFolder, foundList);
+  std::string runMark;
+  for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
+    const std::string mark = newRunMark();
+    if (writeNewTextFile(databaseFolder + scratchNamesOf(mark).list, list)) runMark = mark;
+  }
+  const ScratchNames names = scratchNamesOf(runMark.empty() ? newRunMark() : runMark);
+  const std::string listFilePath = databaseFolder + names.list;
+  if (runMark.empty()) {
     cannotWrite(listFilePath);
     return;
   }
@@ -63,25 +114,27 @@ void TForm1::startArchive() {
   // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
   // same rule as the listing file: a dot in a folder name is no extension, and a name without
   // one gets the suffix appended rather than a bare ".zip" in the folder above.
-  archiveBasePath = platform::withoutExtension(databasePath);
-  std::string batch = "@echo on\n";
-  batch += "cd \"" + databaseFolder + "\"\n";
-  batch += "\"" + zipProgramPath + "\" 1kvr4959 -@ <1kvr4958.fl\n";
-  if (archiveIsSelfExtracting) {
-    batch += "copy \"" + stubProgramPath + "\"/b+1kvr4959.zip/b \"" + archiveBasePath + ".exe\"\n";
-  } else {
-    batch += "move 1kvr4959.zip \"" + archiveBasePath + ".zip\"\n";
-  }
-  batch += "echo 44 >1kvr4960.ef";
-  if (!writeTextFile(batchFilePath, batch)) {
+  archiveBasePath = std::string(platform::withoutExtension(databasePath));
+  const std::string batchFilePath = databaseFolder + names.batch;
+  const std::string batch =
+      archiveBatchText(databaseFolder, zipProgramPath, stubProgramPath, archiveBasePath, archiveIsSelfExtracting, names);
+  if (!writeNewTextFile(batchFilePath, batch)) {
     platform::deleteFile(listFilePath);
     cannotWrite(batchFilePath);
     return;
   }
 
-  markerFilePath = databaseFolder + kMarkerFile;
+  archiveRunMark = runMark;
+  markerFilePath = databaseFolder + names.marker;
   platform::deleteFile(markerFilePath);
-  platform::startBatch(batchFilePath);
+  platform::cleanUpBatchOnInterrupt(
+      {markerFilePath, listFilePath, batchFilePath, databaseFolder + names.intermediate});
+  if (!platform::startBatch(batchFilePath)) {
+    platform::endBatchCleanUp();
+    deleteScratchFiles(databaseFolder, names);
+    vcl::MessageBox(kCannotStartBatch, "Whoops!", vcl::MB_OK);
+    return;
+  }
   Timer1->setInterval(kPollMilliseconds);
   Timer1->setEnabled(true);
 }
@@ -90,14 +143,12 @@ void TForm1::Timer1Timer() {
   if (!platform::fileExists(markerFilePath)) return;
   Timer1->setInterval(0);
   Timer1->setEnabled(false);
+  platform::endBatchCleanUp();
 
   const std::string name = archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip");
   const std::string message = platform::fileExists(name) ? name + " has been created." : name;
   vcl::MessageBox(message, "Done", vcl::MB_OK);
 
-  platform::deleteFile(markerFilePath);
-  platform::deleteFile(databaseFolder + kListFile);
-  platform::deleteFile(databaseFolder + kBatchFile);
-  if (archiveIsSelfExtracting) platform::deleteFile(databaseFolder + kIntermediateZip);
+  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
   close();
 }

@@ -2,13 +2,16 @@
 // paths under the database folder into the ".\" form, and the two path conversions.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "app/LinkPlace.h"
 #include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "platform/Cp1252.h"
 #include "platform/File.h"
+#include "platform/WinPath.h"
 
 namespace {
 
@@ -30,6 +33,23 @@ void appendMissing(FileList* list, const char* path, int linkNumber, const Media
   list->append(entry);
 }
 
+// Points link record n at the kind-5 text r (an existing one, else a new one) and writes the
+// record back. False when the text could not be stored or the record did not reach the file.
+bool rewriteLink(CPAFDatabase& database, int n, MediaLinkRecord& link, const std::string& r, TextRecord& text) {
+  int position = 0;
+  const std::u16string key = platform::ansiToWideText(r);
+  const int found = database.FindText(key.c_str(), 5, &text, &position);
+  int target = found;
+  if (found < 1) {
+    std::memset(&text, 0, sizeof text);
+    std::memcpy(text.text, r.data(), std::min(r.size(), sizeof text.text - 1));
+    target = r.size() < sizeof text.text ? database.AddTextRecord(&text, 5, position) : 0;
+  }
+  if (target < 1) return false;
+  link.pathText = target;
+  return database.WriteMediaLink(&link, n);
+}
+
 }  // namespace
 
 void TForm1::collectMediaFiles() {
@@ -39,7 +59,6 @@ void TForm1::collectMediaFiles() {
   Memo1->setText("");
   pathsRewritten = false;
 
-  const std::size_t folderLength = databaseFolder.size();
   MediaLinkRecord link;
   TextRecord text;
   // mediaLinkCount comes from the file: numbers above the last one with a page cannot be read,
@@ -53,29 +72,23 @@ void TForm1::collectMediaFiles() {
     if (stored == nullptr || *stored == '\0') continue;
     const std::string p = stored;  // the scratch record is reused below
 
-    if (platform::fileExists(databaseFolder + p)) {
+    // One place per path: the file tested here is the file the archiver packs.
+    const LinkPlace place = placeOfLink(databaseFolder, p);
+    const bool escapes = !hasDrive(p) && !place.inside() && !place.fullPath.empty();
+    if (!hasDrive(p) && place.inside() && platform::fileExists(place.fullPath)) {
       appendEntry(foundList, p.c_str());
+    } else if (escapes && platform::fileExists(place.fullPath)) {
+      // A relative path that climbs out of the folder: outside, never packed.
+      appendEntry(foundList, p.c_str());
+      appendEntry(outsideList, p.c_str());
     } else if (!platform::fileExists(p)) {
       appendMissing(missingList, p.c_str(), n, link);
       continue;  // the second path is not looked at
-    } else if (folderLength > 0 && p.compare(0, folderLength, databaseFolder) == 0) {
-      // An absolute path under the database folder: store it as ".\" + the rest. The file
-      // goes into no list in this pass; the caller collects again.
-      const std::string r = "." + p.substr(folderLength - 1);
-      int position = 0;
-      const std::u16string key = platform::ansiToWideText(r);
-      const int found = database->FindText(key.c_str(), 5, &text, &position);
-      int target = found;
-      if (found < 1) {
-        std::memset(&text, 0, sizeof text);
-        std::memcpy(text.text, r.data(), std::min(r.size(), sizeof text.text - 1));
-        target = r.size() < sizeof text.text ? database->AddTextRecord(&text, 5, position) : 0;
-      }
-      // A text that could not be stored leaves the record as it was.
-      if (target > 0) {
-        link.pathText = target;
-        database->WriteMediaLink(&link, n);
-      }
+    } else if (hasDrive(p) && place.inside()) {
+      // A full path under the database folder: store it as ".\" + the rest. The file goes
+      // into no list in this pass; the caller collects again. A rewrite that does not reach
+      // the file leaves the link at its old path, found, and the run reports the failed write.
+      if (!rewriteLink(*database, n, link, ".\\" + place.belowFolder, text)) appendEntry(foundList, p.c_str());
       pathsRewritten = true;
     } else {
       appendEntry(foundList, p.c_str());
@@ -86,9 +99,11 @@ void TForm1::collectMediaFiles() {
     const char* second = database->GetText(link.secondPathText, &text);
     if (second == nullptr || *second == '\0') continue;
     const std::string q = second;
-    if (platform::fileExists(databaseFolder + q)) {
+    const LinkPlace secondPlace = placeOfLink(databaseFolder, q);
+    const bool joinedExists = !hasDrive(q) && !secondPlace.fullPath.empty() && platform::fileExists(secondPlace.fullPath);
+    if (joinedExists && secondPlace.inside()) {
       appendEntry(foundList, q.c_str());
-    } else if (platform::fileExists(q)) {
+    } else if (joinedExists || platform::fileExists(q)) {
       appendEntry(foundList, q.c_str());
       appendEntry(outsideList, q.c_str());
     } else {
@@ -112,12 +127,24 @@ Str TForm1::fullPathOf(const char* storedPath) const {
 Str TForm1::fullPathOf(const Str& storedPath) const { return fullPathOf(storedPath.cStr()); }
 
 // The comparison with the database folder ignores letter case here, unlike the rewrite of the
-// collection.
+// collection. A full path and the folder are taken in full form first, so that no stored form
+// ever holds "..": a path that climbs out of the folder is stored as the full path it leads to.
 Str TForm1::storedFormOf(const Str& fullPath) const {
-  const int folderLength = static_cast<int>(databaseFolder.size());
-  const Str head = fullPath.left(folderLength);
-  if (platform::ansiToLower(head.cStr()) == platform::ansiToLower(databaseFolder)) {
-    return Str(".\\") + fullPath.from(folderLength);
+  std::string path = fullPath.cStr();
+  std::string folder = databaseFolder;
+  if (hasDrive(path) && hasDrive(folder)) {
+    const std::optional<std::string> fullFile = platform::fullWindowsPath(path);
+    const std::optional<std::string> fullFolder = platform::fullWindowsPath(folder);
+    if (fullFile && fullFolder) {
+      path = *fullFile;
+      folder = fullFolder->back() == '\\' ? *fullFolder : *fullFolder + '\\';
+    }
   }
-  return fullPath;
+  const Str full(path.c_str());
+  const int folderLength = static_cast<int>(folder.size());
+  const Str head = full.left(folderLength);
+  if (platform::ansiToLower(head.cStr()) == platform::ansiToLower(folder)) {
+    return Str(".\\") + full.from(folderLength);
+  }
+  return full;
 }

@@ -44,6 +44,7 @@ class TForm1 : public vcl::TForm {
   bool archiveIsSelfExtracting = false;   // archive kind of the batch in progress
   std::string markerFilePath;             // the file the archive batch writes last
   std::string archiveBasePath;            // the archive's path without its extension
+  std::string archiveRunMark;             // the mark in the scratch file names of that batch
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist

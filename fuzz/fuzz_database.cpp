@@ -31,6 +31,7 @@
 #include "media/LinkRepair.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
+#include "platform/WinPath.h"
 #include "platform/ui/test/TestBackend.h"
 #include "tests/support/TempFolder.h"
 
@@ -207,6 +208,14 @@ void collectAndRepair(TForm1& form) {
   form.missingList = form.outsideList = form.foundList = nullptr;
 }
 
+// The name of the file a stored path leads to, "." and ".." taken away as Windows takes them
+// ("Photos\me.jpg\..\x.jpg" leads to x.jpg, and is rewritten so).
+std::string nameOfFile(const std::string& stored) {
+  const bool hasDrive = stored.size() >= 2 && stored[1] == ':';
+  const std::optional<std::string> full = platform::fullWindowsPath(hasDrive ? stored : kFolder + stored);
+  return std::string(fileNamePart(full.value_or(stored)));
+}
+
 // Every link record is its old self, or differs in its path text only, which names the same
 // file as before (a path rewritten into the ".\" form, or a repaired link).
 void compareLinks(const std::vector<LinkState>& before, const std::vector<LinkState>& after) {
@@ -226,7 +235,7 @@ void compareLinks(const std::vector<LinkState>& before, const std::vector<LinkSt
     if (!was.path) continue;
     if (was.record.pathText == now.record.pathText) {
       if (now.path != was.path) fail("a path text that the run did not own was changed");
-    } else if (!now.path || fileNamePart(*now.path) != fileNamePart(*was.path)) {
+    } else if (!now.path || nameOfFile(*now.path) != nameOfFile(*was.path)) {
       fail("a re-pointed link names another file");
     }
   }

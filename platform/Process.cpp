@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
 
 #include "platform/WinPath.h"
 
@@ -97,9 +99,11 @@ std::optional<std::string> ownProgramPath() {
   return toWindowsPath(*host);
 }
 
-bool startDetached(const std::string& hostProgram, const std::vector<std::string>& arguments) {
+// The process group of the detached program (the pid of its session's leader, which exits at
+// once while the program and its children keep the group), or -1 when it did not start.
+pid_t startDetachedGroup(const std::string& hostProgram, const std::vector<std::string>& arguments) {
   const std::optional<std::string> program = findProgram(hostProgram);
-  if (!program) return false;
+  if (!program) return -1;
   std::vector<std::string> words{hostProgram};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -110,13 +114,13 @@ bool startDetached(const std::string& hostProgram, const std::vector<std::string
 
   // The child reports a failed start through this pipe; a successful exec closes it silently.
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
   if (report[1] < kFirstOwnDescriptor) {  // keep it clear of the standard streams
     const int moved = fcntl(report[1], F_DUPFD_CLOEXEC, kFirstOwnDescriptor);
     close(report[1]);
     if (moved < 0) {
       close(report[0]);
-      return false;
+      return -1;
     }
     report[1] = moved;
   }
@@ -125,7 +129,7 @@ bool startDetached(const std::string& hostProgram, const std::vector<std::string
   if (child < 0) {
     close(report[0]);
     close(report[1]);
-    return false;
+    return -1;
   }
   if (child == 0) runDetached(program->c_str(), argv.data(), report[1], openMax);
 
@@ -138,19 +142,98 @@ bool startDetached(const std::string& hostProgram, const std::vector<std::string
   while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   close(report[0]);
-  return got == 0;
+  return got == 0 ? child : -1;
+}
+
+bool startDetached(const std::string& hostProgram, const std::vector<std::string>& arguments) {
+  return startDetachedGroup(hostProgram, arguments) > 0;
 }
 
 }  // namespace platform
 
 namespace platform {
 
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM};
+constexpr int kMaxCleanUpFiles = 8;
+constexpr int kStopWaitSteps = 40;              // at most two seconds for the batch to go
+constexpr long kStopWaitStepNanoseconds = 50'000'000;
+
+// Read by the signal handler: set up before the handler is installed and not changed while it
+// is (the handler is taken away first).
+volatile sig_atomic_t g_batchGroup = -1;
+std::string g_cleanUpFiles[kMaxCleanUpFiles];
+volatile sig_atomic_t g_cleanUpCount = 0;
+
+// Only async-signal-safe calls here.
+void stopBatchAndCleanUp(int signalNumber) {
+  const pid_t group = static_cast<pid_t>(g_batchGroup);
+  if (group > 0 && kill(-group, SIGTERM) == 0) {
+    // Wait until every program of the batch has gone, so none writes a scratch file afresh.
+    const timespec step{0, kStopWaitStepNanoseconds};
+    for (int i = 0; i < kStopWaitSteps && kill(-group, 0) == 0; ++i) nanosleep(&step, nullptr);
+    if (kill(-group, 0) == 0) kill(-group, SIGKILL);
+  }
+  for (int i = 0; i < g_cleanUpCount; ++i) unlink(g_cleanUpFiles[i].c_str());
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+// The dispositions before ours, given back when the batch ends; a signal the process was
+// told to ignore (nohup) stays ignored.
+struct sigaction g_previous[std::size(kInterruptSignals)];
+bool g_installed = false;
+
+void installInterruptHandler() {
+  if (g_installed) return;
+  for (std::size_t i = 0; i < std::size(kInterruptSignals); ++i) {
+    sigaction(kInterruptSignals[i], nullptr, &g_previous[i]);
+    if (g_previous[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = stopBatchAndCleanUp;
+    sigemptyset(&action.sa_mask);
+    for (const int s : kInterruptSignals) sigaddset(&action.sa_mask, s);
+    sigaction(kInterruptSignals[i], &action, nullptr);
+  }
+  g_installed = true;
+}
+
+void removeInterruptHandler() {
+  if (!g_installed) return;
+  for (std::size_t i = 0; i < std::size(kInterruptSignals); ++i) sigaction(kInterruptSignals[i], &g_previous[i], nullptr);
+  g_installed = false;
+}
+
+}  // namespace
+
 bool startBatch(const std::string& windowsBatchPath) {
   const std::optional<std::string> program = ownProgramHostPath();
   if (!program) return false;
   const std::string::size_type slash = program->rfind('/');
+  if (slash == std::string::npos) return false;
   const std::string interpreter = program->substr(0, slash + 1) + "corvane-cmd";
-  return startDetached(interpreter, {windowsBatchPath});
+  const pid_t group = startDetachedGroup(interpreter, {windowsBatchPath});
+  g_batchGroup = group;
+  return group > 0;
+}
+
+void cleanUpBatchOnInterrupt(const std::vector<std::string>& windowsPaths) {
+  removeInterruptHandler();
+  g_cleanUpCount = 0;
+  int count = 0;
+  for (const std::string& path : windowsPaths) {
+    if (count == kMaxCleanUpFiles) break;
+    if (std::optional<std::string> host = toHostPath(path, true)) g_cleanUpFiles[count++] = std::move(*host);
+  }
+  g_cleanUpCount = count;
+  installInterruptHandler();
+}
+
+void endBatchCleanUp() {
+  removeInterruptHandler();
+  g_cleanUpCount = 0;
+  g_batchGroup = -1;
 }
 
 }  // namespace platform

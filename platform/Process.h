@@ -29,8 +29,17 @@ bool startDetached(const std::string& hostProgram, const std::vector<std::string
 namespace platform {
 
 // Starts the command interpreter on a batch file by its Windows path, minimised and detached
-// from the program: corvane-cmd from the program's own folder, its output to the program's
-// standard error. False when it could not be started.
+// from the program: corvane-cmd from the program's own folder (by its full path, never looked
+// up elsewhere), its output to the program's standard error. False when it could not be
+// started (corvane-cmd absent or not a program, or the program's own folder unknown).
 bool startBatch(const std::string& windowsBatchPath);
+
+// While the batch that startBatch started last runs: Ctrl-C or a termination request stops
+// that batch with every program it started, deletes the given files (Windows paths:
+// the run's scratch files), and ends the process as the signal would have. Replaces an earlier
+// registration. Paths are resolved now; one that cannot be resolved is left out.
+void cleanUpBatchOnInterrupt(const std::vector<std::string>& windowsPaths);
+// The batch has ended (or was never started): interrupts end the process as before.
+void endBatchCleanUp();
 
 }  // namespace platform

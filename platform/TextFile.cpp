@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,21 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Opens for writing without following a symbolic link in the last place and without waiting
+// for a FIFO's reader.
+int openWithoutWaiting(const std::string& hostPath, int createFlags) {
+  int fd = -1;
+  do {
+    fd = open(hostPath.c_str(), O_WRONLY | createFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool blockingAgain(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
@@ -34,11 +50,27 @@ TextFileWriter::~TextFileWriter() {
 std::unique_ptr<TextFileWriter> TextFileWriter::create(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath, true);
   if (!host) return nullptr;
-  int fd = -1;
-  do {
-    fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = openWithoutWaiting(*host, O_CREAT);
   if (fd < 0) return nullptr;
+  struct stat status {};
+  const bool writable = fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode));
+  // Emptied only once it is known to be a file of ours to write.
+  if (!writable || (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) || !blockingAgain(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TextFileWriter>(new TextFileWriter(fd));
+}
+
+std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windowsPath) {
+  const std::optional<std::string> host = toHostPath(windowsPath, true);
+  if (!host) return nullptr;
+  const int fd = openWithoutWaiting(*host, O_CREAT | O_EXCL);
+  if (fd < 0) return nullptr;
+  if (!blockingAgain(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::unique_ptr<TextFileWriter>(new TextFileWriter(fd));
 }
 

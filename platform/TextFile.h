@@ -12,8 +12,15 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Creates or empties the file; nullptr when it cannot be created.
+  // Creates or empties the file; nullptr when it cannot be created. Never waits: a FIFO, a
+  // socket, a folder or a block device is refused, and so is a symbolic link in the file's
+  // place (a planted link must not send the text over a file elsewhere). A character device
+  // such as a printer or a null device is written to as it is.
   static std::unique_ptr<TextFileWriter> create(std::string_view windowsPath);
+
+  // Creates a new regular file that nobody else has at that path: nullptr when anything
+  // (a file, a link, a FIFO) already stands there. For scratch files a run makes for itself.
+  static std::unique_ptr<TextFileWriter> createNew(std::string_view windowsPath);
 
   // Appends text, "\n" becoming CR LF. False once any write has failed.
   bool write(std::string_view text);

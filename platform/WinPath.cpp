@@ -368,6 +368,30 @@ std::string_view withoutExtension(std::string_view windowsPath) {
   return dotInName ? windowsPath.substr(0, dot) : windowsPath;
 }
 
+std::optional<std::string> fullWindowsPath(std::string_view windowsPath) {
+  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
+  char letter = '\0';
+  std::string_view rest = windowsPath;
+  std::vector<std::string> components;
+  if (windowsPath.size() >= 2 && isAsciiLetter(windowsPath[0]) && windowsPath[1] == ':') {
+    letter = windowsPath[0];
+    rest = windowsPath.substr(2);
+  } else {
+    const std::string current = currentHostFolder();
+    const std::optional<std::string> currentWindows = current.empty() ? std::nullopt : toWindowsPath(current);
+    if (!currentWindows) return std::nullopt;
+    letter = (*currentWindows)[0];
+    if (rest.empty() || !isSeparator(rest.front())) appendComponents(std::string_view(*currentWindows).substr(2), components);
+  }
+  appendComponents(rest, components);
+  std::string full{letter, ':', '\\'};
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) full += '\\';
+    full += components[i];
+  }
+  return full;
+}
+
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   while (!folder.empty() && isSeparator(folder.back())) folder.remove_suffix(1);

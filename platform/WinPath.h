@@ -91,6 +91,14 @@ std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive
 // come back whole; "C:\Family\my.tree.paf" gives "C:\Family\my.tree".
 std::string_view withoutExtension(std::string_view windowsPath);
 
+// The full form of a Windows path, as Windows makes it before it looks at the disk: the drive
+// letter as written, ":\", the components joined by "\" ("/" counts as "\"), "." and ".."
+// taken away by name (never above the drive's root) and empty components dropped. "\x" is on
+// the current folder's drive, "x" below the current folder. Nothing on disk is looked at.
+// nullopt for a UNC path and when a path without a drive meets a current folder that cannot be
+// named.
+std::optional<std::string> fullWindowsPath(std::string_view windowsPath);
+
 // Joins a folder and a name with exactly one backslash between them ("C:" + "x" gives "C:\x");
 // an empty folder gives the name alone.
 std::string joinWindowsPath(std::string_view folder, std::string_view name);

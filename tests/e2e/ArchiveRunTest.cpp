@@ -2,6 +2,7 @@
 // user gets it at the end of a clean run.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -137,14 +138,19 @@ TEST_F(ArchiveRun, FileRepairedToAStoredFullPathUnderTheFolderIsPacked) {
 }
 
 // A marker left by an interrupted batch must not end the wait before the new archive exists.
+// Such markers belong to other runs (an older program's fixed name, or another run's mark):
+// the new run neither waits for them nor removes them.
 TEST_F(ArchiveRun, StaleMarkerDoesNotEndTheWaitEarly) {
   installFamily("C:\\Family\\");
   addFile("C:\\Family\\1kvr4960.ef", "44 \r\n");
+  addFile("C:\\Family\\1kvr4960-0badc0de.ef", "44 \r\n");
   // An archiver slower than the first tick of the poll.
   const fs::path bin = binFolderWith("#!/bin/sh\nsleep 1.5\nexec '" CORVANE_BIN_FOLDER "/zip.exe' \"$@\"\n");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
   EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n"));
-  EXPECT_TRUE(scratchFiles("C:\\Family\\").empty());
+  std::vector<std::string> left = scratchFiles("C:\\Family\\");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"1kvr4960-0badc0de.ef", "1kvr4960.ef"}));
 }
 
 TEST_F(ArchiveRun, WithoutZipExeNothingIsWrittenAndTheWindowStaysOpen) {

@@ -12,7 +12,7 @@
 
 namespace hostile {
 
-Program::Program(const std::vector<std::string>& argv, const std::string& winePrefix) {
+Program::Program(const std::vector<std::string>& argv, const std::string& winePrefix, const std::string& folder) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -28,6 +28,7 @@ Program::Program(const std::vector<std::string>& argv, const std::string& winePr
     setenv("WINEPREFIX", winePrefix.c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     execv(args[0], args.data());
     _exit(127);
   }

@@ -12,8 +12,8 @@ namespace hostile {
 
 class Program {
  public:
-  // Starts argv[0] (a path) with the arguments.
-  Program(const std::vector<std::string>& argv, const std::string& winePrefix);
+  // Starts argv[0] (a path) with the arguments, in the given host folder (else in ours).
+  Program(const std::vector<std::string>& argv, const std::string& winePrefix, const std::string& folder = "");
   // Kills the program if it still runs, and waits for it.
   ~Program();
   Program(const Program&) = delete;
@@ -32,6 +32,7 @@ class Program {
   bool exited() const { return exited_; }
   int exitStatus() const { return exitStatus_; }  // when exited()
   int signal() const { return signal_; }          // the signal that ended it, or 0
+  pid_t pid() const { return pid_; }
 
  private:
   bool readSome(std::chrono::steady_clock::time_point until);

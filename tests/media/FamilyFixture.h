@@ -79,9 +79,18 @@ class FamilyFixture : public ::testing::Test {
   // Text records added to the file since it was opened.
   int textsAdded() const { return db_->header.textRecordCount - textsAtStart_; }
 
+  // A walk past kLongestWalk entries has met a chain that loops (an entry freed while the list
+  // still led to it, and reused): it says so rather than run into the test's time-out.
+  static constexpr std::size_t kLongestWalk = 1000;
   static std::vector<std::string> pathsOf(const FileList& list) {
     std::vector<std::string> paths;
-    for (const FileList* entry = &list; entry != nullptr; entry = entry->next) paths.emplace_back(entry->path.cStr());
+    for (const FileList* entry = &list; entry != nullptr; entry = entry->next) {
+      if (paths.size() == kLongestWalk) {
+        ADD_FAILURE() << "the list loops";
+        break;
+      }
+      paths.emplace_back(entry->path.cStr());
+    }
     return paths;
   }
 

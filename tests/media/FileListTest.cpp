@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/EndsInTime.h"
+
 namespace {
 
 using Paths = std::vector<std::string>;
@@ -18,9 +20,19 @@ std::unique_ptr<FileList> listOf(const Paths& paths) {
   return list;
 }
 
+// The lists here are short: a walk that goes on past kLongestWalk entries has met a chain
+// that loops (an entry freed and reused while the list still led to it), and says so instead
+// of running until the test's time-out.
+constexpr std::size_t kLongestWalk = 1000;
+
 Paths pathsOf(const FileList* list) {
   Paths paths;
   for (const FileList* entry = list; entry != nullptr; entry = entry->next) {
+    if (paths.size() == kLongestWalk) {
+      ADD_FAILURE() << "the list loops after " << paths.front() << " ...";
+      paths.emplace_back("<loops>");
+      break;
+    }
     paths.emplace_back(entry->path.cStr());
   }
   return paths;
@@ -119,6 +131,18 @@ TEST(FileListAppend, StillAppendsAtTheEndAfterTheListChangedElsewhere) {
        {"--", "end"}},
   };
   for (const Case& c : cases) {
+    // An append that follows a stale end (an entry already freed) can loop for ever: tried
+    // first where a loop is reported instead of waited for.
+    const bool ends = endsInTime([&c] {
+      auto list = listOf(c.start);
+      c.change(*list);
+      list->append(new FileList("end"));
+      (void)pathsOf(list.get());
+    });
+    if (!ends) {
+      ADD_FAILURE() << c.name << ": the append afterwards never ends; the list lost track of its end";
+      continue;
+    }
     auto list = listOf(c.start);
     c.change(*list);
     list->append(new FileList("end"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/EndsInTime.h"
 #include "tests/media/FamilyFixture.h"
 
 namespace {
@@ -41,6 +42,10 @@ struct TextCase {
 };
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
+// Full paths of exactly 255 bytes, the most a text record holds, and of one byte more.
+const std::string kLongest = "D:\\" + std::string(245, 'x') + "\\me.jpg";
+const std::string kOneTooLong = "D:\\" + std::string(246, 'x') + "\\me.jpg";
 
 class RepairedLinkText : public FamilyFixture, public ::testing::WithParamInterface<TextCase> {};
 
@@ -75,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                  ".\\Photos\\me.jpg", 1},
         TextCase{"OutsideTheDatabaseFolderFullPath", {}, true, "D:\\Pics\\me.jpg", "D:\\Pics\\me.jpg", 1},
         TextCase{"WithoutNormalizingTheNewTextIsTheFullPath", {}, false, "C:\\Fam\\Photos\\me.jpg",
-                 "C:\\Fam\\Photos\\me.jpg", 1}),
+                 "C:\\Fam\\Photos\\me.jpg", 1},
+        TextCase{"PathOfTheLongestTextStoredWhole", {}, true, kLongest.c_str(), kLongest.c_str(), 1},
+        // No stored form ever holds "..".
+        TextCase{"DotsInsideTheFolderTakenAway", {}, true, "C:\\Fam\\Photos\\..\\Scans\\.\\me.jpg",
+                 ".\\Scans\\me.jpg", 1},
+        TextCase{"PathClimbingOutStoredAsWhereItLeads", {}, true, "C:\\Fam\\..\\Pics\\me.jpg", "C:\\Pics\\me.jpg", 1}),
     [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -119,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 268 bytes: no text record holds it, and nothing may be written beyond one.
         LeftAloneCase{"PathTooLongForATextRecord", "Photos\\me.jpg", "Photos\\me.jpg", 0,
                       "D:\\" + std::string(258, 'x') + "\\me.jpg"},
+        LeftAloneCase{"PathOneByteTooLongForATextRecord", "Photos\\me.jpg", "Photos\\me.jpg", 0, kOneTooLong},
         LeftAloneCase{"PathEndingInASeparatorIsNoFile", "Photos\\", "Photos\\", 0, "C:\\Fam\\"}),
     [](const ::testing::TestParamInfo<LeftAloneCase>& p) { return std::string(p.param.name); });
 
@@ -186,6 +197,11 @@ TEST_F(LinkRepair, RemovalKeepsTheFirstEntryObjectAndTheListsEnd) {
     ASSERT_EQ(missing.get(), first);
     EXPECT_EQ(pathsOf(*missing), c.left) << ::testing::PrintToString(c.entries);
     EXPECT_EQ(missing->linkRecord, linkOf(c.left.front()));  // owner fields moved with the path
+    FileList* const list = missing.get();
+    ASSERT_TRUE(endsInTime([list] {
+      list->append(new FileList("z\\probe.jpg"));
+      (void)pathsOf(*list);
+    })) << "the append after the removal never ends: the list lost track of its end";
     missing->append(new FileList("z\\new.jpg"));
     Paths expected = c.left;
     expected.push_back("z\\new.jpg");

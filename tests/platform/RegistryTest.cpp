@@ -1,7 +1,11 @@
 // HKEY_CURRENT_USER read from a user.reg written by the test, in Wine's format.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -138,6 +142,37 @@ TEST_F(RegistryTest, RegistryClassOpensWithoutCreatingAndReadsAbsentValuesAsEmpt
 
   registry.setRootKey(vcl::HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(registry.openKey(kRecentFiles, false));
+}
+
+
+// A user.reg that is no hive: a FIFO would keep the start waiting for a writer, a link to an
+// endless device or a huge file would take the memory. Each is no registry at all, quickly.
+TEST_F(RegistryTest, UserRegThatIsNoFileOrFarTooLargeIsNoRegistry) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& userReg, const std::filesystem::path& realHive);
+    bool found;
+  };
+  const Case cases[] = {
+      {"fifo", [](const auto& reg, const auto&) { ASSERT_EQ(mkfifo(reg.c_str(), 0600), 0); }, false},
+      {"link to /dev/zero", [](const auto& reg, const auto&) { std::filesystem::create_symlink("/dev/zero", reg); }, false},
+      {"folder", [](const auto& reg, const auto&) { std::filesystem::create_directory(reg); }, false},
+      // The key comes first; the rest of the 200 MB (sparse, so cheap to make) is one line.
+      {"200 MB", [](const auto& reg, const auto& hive) {
+         std::filesystem::copy_file(hive, reg);
+         std::filesystem::resize_file(reg, 200u << 20);
+       }, false},
+      {"link to a real hive", [](const auto& reg, const auto& hive) { std::filesystem::create_symlink(hive, reg); }, true},
+  };
+  const std::filesystem::path hive = prefix_.path() / "user.reg";
+  for (const Case& c : cases) {
+    const std::filesystem::path other = prefix_.makeFolder(std::string("prefix ") + c.name);
+    c.make(other / "user.reg", hive);
+    usePrefix(other.string());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::RegistryKey::openCurrentUser(kRecentFiles).has_value(), c.found) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+  }
 }
 
 }  // namespace

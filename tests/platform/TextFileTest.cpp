@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,47 @@ TEST(TextFileWriter, ReportsWhatCannotBeCreatedOrWritten) {
   EXPECT_FALSE(full->write("line\n"));
   EXPECT_FALSE(full->write("more\n"));
   EXPECT_FALSE(full->close());
+}
+
+// What may stand where Corvane writes a file. The listing file (create) may replace a file of
+// its name, the scratch files (createNew) only take a free name; neither ever writes through a
+// planted link or waits on a FIFO.
+TEST(TextFileWriter, NeverWritesThroughALinkOrWaitsOnAFifo) {
+  TempPrefix prefix;
+  prefix.addDrive('C');
+  const fs::path victim = prefix.writeFile("C:\\Elsewhere\\victim.txt", "precious");
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& at, const fs::path& victim);
+    bool create;     // create() succeeds
+    bool createNew;  // createNew() succeeds
+  };
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&, const fs::path&) {}, true, true},
+      {"a file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "old"; }, true, false},
+      {"a link to a file", [](const fs::path& at, const fs::path& v) { fs::create_symlink(v, at); }, false, false},
+      {"a dangling link", [](const fs::path& at, const fs::path& v) { fs::create_symlink(v.string() + ".gone", at); }, false,
+       false},
+      {"a fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false, false},
+      {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool fresh : {false, true}) {
+      const std::string name = "C:\\Family\\out" + std::to_string(++n) + ".txt";
+      const fs::path at = prefix.host(name);
+      fs::create_directories(at.parent_path());
+      c.plant(at, victim);
+      std::unique_ptr<TextFileWriter> writer = fresh ? TextFileWriter::createNew(name) : TextFileWriter::create(name);
+      EXPECT_EQ(writer != nullptr, fresh ? c.createNew : c.create) << c.name << (fresh ? " (new)" : "");
+      if (writer) {
+        EXPECT_TRUE(writer->write("list\n"));
+        EXPECT_TRUE(writer->close());
+        EXPECT_EQ(corvane::testing::readBytes(at), "list\r\n") << c.name;
+      }
+      EXPECT_EQ(corvane::testing::readBytes(victim), "precious") << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -229,6 +229,25 @@ TEST_F(WindowsToHost, HostNamesThatWindowsCannotHoldCannotBeNamed) {
   EXPECT_EQ(windowsName("M\xC3\xBCller.jpg"), "M\xFCller.jpg");
 }
 
+// The full form decides whether a link stays inside the family folder, so ".." must never
+// leave the drive, and every spelling of one place must give one text.
+TEST(FullWindowsPath, TakesDotsAwayAsWindowsDoesWithoutLookingAtTheDisk) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> full;
+  };
+  const Case cases[] = {
+      {"C:\\Family\\..\\Secret\\x.txt", "C:\\Secret\\x.txt"},
+      {"C:\\Family\\Photos\\..\\..\\..\\..\\etc\\hostname", "C:\\etc\\hostname"},
+      {"c:/Family//Photos/./me.jpg", "c:\\Family\\Photos\\me.jpg"},
+      {"C:Family\\me.jpg", "C:\\Family\\me.jpg"},
+      {"C:\\Family\\", "C:\\Family"},
+      {"C:\\..", "C:\\"},
+      {"\\\\server\\share\\me.jpg", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fullWindowsPath(c.path), c.full) << c.path;
+}
+
 TEST(JoinWindowsPath, PutsExactlyOneBackslashBetween) {
   EXPECT_EQ(joinWindowsPath("C:\\Family", "tree.paf"), "C:\\Family\\tree.paf");
   EXPECT_EQ(joinWindowsPath("C:\\Family\\", "\\tree.paf"), "C:\\Family\\tree.paf");

@@ -1,0 +1,28 @@
+#pragma once
+// The scratch files of one archive run and the batch that drives the archiver. Every run marks
+// its scratch files with a mark of its own, so two runs in one folder (or a run and the batch
+// an interrupted run left behind) never read, move or take each other's files, and the marker
+// that ends the wait names the run that waits for it.
+#include <string>
+
+struct ScratchNames {
+  std::string list;          // the names zip.exe packs, one a line
+  std::string batch;         // the batch itself
+  std::string archiveStem;   // what zip.exe is told to create; it adds ".zip"
+  std::string intermediate;  // archiveStem + ".zip"
+  std::string marker;        // written by the batch's last line
+};
+
+// A fresh run mark: eight lower-case hexadecimal digits, drawn at random.
+std::string newRunMark();
+
+// The scratch file names (in the database folder) of the run with this mark.
+ScratchNames scratchNamesOf(const std::string& runMark);
+
+// The batch's text, its lines ending in "\n" (the text file stores CR LF): echo on; into the
+// database folder; zip.exe on the list; the stub and the zip copied into the .exe, or the zip
+// moved to the .zip; and last, after everything that writes the archive has finished, the
+// marker, without a line end.
+std::string archiveBatchText(const std::string& databaseFolder, const std::string& zipProgramPath,
+                             const std::string& stubProgramPath, const std::string& archiveBasePath,
+                             bool selfExtracting, const ScratchNames& names);

@@ -1,0 +1,57 @@
+#include "app/LinkPlace.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/WinPath.h"
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder in full form, ending in one "\" ("C:\" for a drive's root).
+std::optional<std::string> fullFolder(const std::string& folder) {
+  std::optional<std::string> full = platform::fullWindowsPath(folder.empty() ? std::string(".") : folder);
+  if (full && full->back() != '\\') *full += '\\';
+  return full;
+}
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isPlainRelative(std::string_view stored) {
+  if (stored.empty() || hasDrive(std::string(stored)) || isSeparator(stored.front())) return false;
+  bool first = true;
+  while (true) {
+    const std::size_t end = stored.find_first_of("\\/");
+    const std::string_view part = stored.substr(0, end);
+    if (part.empty() || part == ".." || (part == "." && !first)) return false;
+    if (end == std::string_view::npos) return part != ".";
+    stored.remove_prefix(end + 1);
+    first = false;
+  }
+}
+
+}  // namespace
+
+bool hasDrive(const std::string& stored) { return stored.size() >= 2 && stored[1] == ':'; }
+
+LinkPlace placeOfLink(const std::string& databaseFolder, const std::string& stored) {
+  LinkPlace place;
+  if (hasDrive(stored) && !isDriveLetter(stored[0])) return place;  // "1:\x" names nothing
+  const std::optional<std::string> folder = fullFolder(databaseFolder);
+  if (!folder) return place;
+  const std::optional<std::string> full =
+      platform::fullWindowsPath(hasDrive(stored) ? stored : *folder + stored);
+  if (!full) return place;
+  place.fullPath = *full;
+  if (full->size() > folder->size() && full->compare(0, folder->size(), *folder) == 0) {
+    place.belowFolder = full->substr(folder->size());
+  }
+  return place;
+}
+
+std::string archiveNameOf(const std::string& databaseFolder, const std::string& stored) {
+  if (isPlainRelative(stored)) return stored;
+  const LinkPlace place = placeOfLink(databaseFolder, stored);
+  return place.inside() ? ".\\" + place.belowFolder : std::string();
+}

@@ -1,0 +1,133 @@
+// Links from a database that someone else made, through a whole run: whatever their spelling,
+// a file outside the family folder is listed as outside (the run stops with "Problem!") and its
+// link is left as it was; no rewrite ever produces a "..". And a rewrite that cannot reach the
+// disk keeps its file listed, so the run reports the failed write rather than "nothing found".
+#include "app/PackerTexts.h"
+#include "platform/FileFaults.h"
+#include "tests/hostile/HostileFamily.h"
+
+namespace {
+
+struct UntrustedLink {
+  const char* name;
+  std::string first;                // the link's first path
+  std::string second;               // its second path; "" = none
+  std::vector<std::string> files;   // files on disk
+  const char* ending;               // the last box: "Problem!" (its caption) or "Done!"
+  std::string firstAfter;           // the first path as the database holds it after the run
+};
+
+const UntrustedLink kUntrustedLinks[] = {
+    {"ClimbsOutOfTheFolder", "..\\Secret\\diary.txt", "", {"C:\\Secret\\diary.txt"}, "Problem!", "..\\Secret\\diary.txt"},
+    {"ClimbsOutFromBelow", "Photos\\..\\..\\..\\Other\\x.txt", "", {"C:\\Other\\x.txt"}, "Problem!",
+     "Photos\\..\\..\\..\\Other\\x.txt"},
+    {"DotFormClimbsOut", ".\\..\\Secret\\diary.txt", "", {"C:\\Secret\\diary.txt"}, "Problem!", ".\\..\\Secret\\diary.txt"},
+    {"ClimbsPastTheDriveRoot", "..\\..\\..\\..\\..\\..\\..\\etc\\hostname", "", {"C:\\etc\\hostname"}, "Problem!",
+     "..\\..\\..\\..\\..\\..\\..\\etc\\hostname"},
+    // Not rewritten to ".\..\Secret\passwords.txt".
+    {"FullPathClimbsOut", "C:\\Family\\..\\Secret\\passwords.txt", "", {"C:\\Secret\\passwords.txt"}, "Problem!",
+     "C:\\Family\\..\\Secret\\passwords.txt"},
+    {"SecondPathClimbsOut", "Photos\\me.jpg", "..\\Secret\\diary.txt", {"C:\\Family\\Photos\\me.jpg", "C:\\Secret\\diary.txt"},
+     "Problem!", "Photos\\me.jpg"},
+    // A folder beside the family's whose name begins with the family folder's name.
+    {"SiblingFolderWithTheSameBeginning", "C:\\FamilyOld\\me.jpg", "", {"C:\\FamilyOld\\me.jpg"}, "Problem!",
+     "C:\\FamilyOld\\me.jpg"},
+    {"DotsThatStayInside", "Photos\\..\\Photos\\me.jpg", "", {"C:\\Family\\Photos\\me.jpg"}, "Done!",
+     "Photos\\..\\Photos\\me.jpg"},
+    {"FullPathWithDotsThatStayInside", "C:\\Family\\Photos\\.\\..\\Photos\\me.jpg", "", {"C:\\Family\\Photos\\me.jpg"},
+     "Done!", ".\\Photos\\me.jpg"},
+    {"RootedPathIsReadBelowTheFolder", "\\Photos\\me.jpg", "", {"C:\\Family\\Photos\\me.jpg", "C:\\Photos\\me.jpg"},
+     "Done!", "\\Photos\\me.jpg"},
+};
+
+void PrintTo(const UntrustedLink& link, std::ostream* out) { *out << link.name; }
+
+class UntrustedLinkRun : public hostile::HostileRunTest, public ::testing::WithParamInterface<UntrustedLink> {};
+
+std::string firstPathOnDisk() {
+  CPAFDatabase db;
+  if (db.Open(u"C:\\Family\\tree.paf", true) != 1) return "<cannot open>";
+  MediaLinkRecord link;
+  TextRecord text;
+  if (!db.ReadMediaLink(&link, 1)) return "<no link>";
+  const char* path = db.GetText(link.pathText, &text);
+  return path == nullptr ? "<no text>" : path;
+}
+
+TEST_P(UntrustedLinkRun, OutsideIsAProblemAndNoRewriteClimbs) {
+  const UntrustedLink& row = GetParam();
+  for (const std::string& file : row.files) addFile(file);
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  const TextId first = b.pathText(row.first);
+  const TextId second = row.second.empty() ? corvane::testing::kNoText : b.pathText(row.second);
+  b.addMediaLink(MediaLink{fx::kOwnerIndividual, 1, first, second});
+  installFamily(b.build());
+  plainRun();
+
+  EXPECT_EQ(run(), -1);
+  const ui::Shown box = lastMessage();
+  if (std::string(row.ending) == "Problem!") {
+    EXPECT_EQ(box.caption, "Problem!") << box.text;
+    EXPECT_TRUE(form_->outsideList != nullptr && form_->outsideList->hasEntries());
+  } else {
+    EXPECT_EQ(box.text, "Done!");
+    EXPECT_EQ(form_->outsideList, nullptr) << form_->outsideList->path.cStr();
+  }
+  delete form_->database;  // lets the file go, so that it can be read afresh
+  form_->database = nullptr;
+  FileList::setDatabase(nullptr);
+  EXPECT_EQ(firstPathOnDisk(), row.firstAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UntrustedLinkRun, ::testing::ValuesIn(kUntrustedLinks),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// A full path under the folder whose rewrite meets a full disk, at each write the rewrite
+// makes: the link keeps its old path, stays listed as found, and the user hears of the failed
+// write, never "There were no multi-media files found".
+class RewriteOnAFullDisk : public hostile::HostileRunTest {
+ protected:
+  ~RewriteOnAFullDisk() override { platform::setWriteFaultHook({}); }
+};
+
+TEST_F(RewriteOnAFullDisk, LinkStaysFoundAtItsOldPathAndTheFailureIsReported) {
+  addFile("C:\\Family\\Photos\\me.jpg");
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  b.addMediaLink(fx::kOwnerIndividual, 1, "C:\\Family\\Photos\\me.jpg");
+  const PafImage image = b.build();
+
+  // How many writes the rewrite makes on a healthy disk.
+  installFamily(image);
+  int writes = 0;
+  platform::setWriteFaultHook([&writes](std::int64_t, std::size_t size) {
+    ++writes;
+    return size;
+  });
+  plainRun();
+  ASSERT_EQ(run(), -1);
+  ASSERT_EQ(lastMessage().text, "Done!");
+  ASSERT_GE(writes, 2);
+
+  const std::string failed = std::string(texts::kWriteFailedStart) + "C:\\Family\\tree.paf" + texts::kWriteFailedEnd;
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("the disk fills at write " + std::to_string(n));
+    installFamily(image);
+    int count = 0;
+    platform::setWriteFaultHook([&count, n](std::int64_t, std::size_t size) -> std::size_t { return ++count >= n ? 0 : size; });
+    ui::TestBackend ui;
+    ui.click("btnOK").press(vcl::IDOK);
+    EXPECT_EQ(run(), -1) << "the run ended the process";
+    const std::vector<ui::Shown> boxes = ui.shown(ui::Shown::Kind::MessageBox);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "Whoops!");
+    EXPECT_EQ(boxes.back().text, failed);
+    EXPECT_EQ(pathsOf(form_->foundList), std::vector<std::string>{"C:\\Family\\Photos\\me.jpg"});
+    platform::setWriteFaultHook({});
+  }
+}
+
+}  // namespace
