@@ -88,8 +88,7 @@ void TForm1::Timer1Timer() {
   Timer1->setEnabled(false);
 
   const std::string name = archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip");
-  const std::string message = platform::fileExists(name) ? name + " has been created." : name;
-  vcl::MessageBox(message, "Done", vcl::MB_OK);
+  reportArchive(name);
 
   platform::deleteFile(markerFilePath);
   platform::deleteFile(databaseFolder + kListFile);

@@ -71,12 +71,18 @@ void TForm1::collectMediaFiles() {
         std::memcpy(text.text, r.data(), std::min(r.size(), sizeof text.text - 1));
         target = r.size() < sizeof text.text ? database->AddTextRecord(&text, 5, position) : 0;
       }
-      // A text that could not be stored leaves the record as it was.
+      // A text that could not be stored, or a record that could not be written (a full disk,
+      // no backup), leaves the record as it was: the file is listed under its old path.
+      bool rewritten = false;
       if (target > 0) {
         link.pathText = target;
-        database->WriteMediaLink(&link, n);
+        rewritten = database->WriteMediaLink(&link, n);
       }
-      pathsRewritten = true;
+      if (rewritten) {
+        pathsRewritten = true;
+      } else {
+        appendEntry(foundList, p.c_str());
+      }
     } else {
       appendEntry(foundList, p.c_str());
       appendEntry(outsideList, p.c_str());

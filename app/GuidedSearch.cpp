@@ -1,6 +1,7 @@
 // Rescuing missing files: first the user points at them in file dialogs, then the disks are
 // searched for whatever is still missing.
 #include "app/Packer.h"
+#include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
 #include "media/Search.h"
@@ -36,10 +37,16 @@ constexpr char kGuideMe[] =
 
 void TForm1::rescueMissingFiles() {
   if (!bruteForce) {
-    if (vcl::MessageBox(kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) platform::endProcess(0);
+    if (vcl::MessageBox(kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) {
+      finishChangeRecord();
+      platform::endProcess(0);
+    }
     guideToMissingFiles();
+    noteLinkChanges("picked by the user");
+    if (!database->WritesAllowed()) return;  // no backup: nothing can be repaired
   }
   runMissingFileSearch();
+  noteLinkChanges("found by the disk search");
 }
 
 void TForm1::guideToMissingFiles() {
@@ -49,7 +56,7 @@ void TForm1::guideToMissingFiles() {
   while (OpenDialog1->execute()) {
     missingList->repairFromFile(OpenDialog1->fileName().c_str());
     Memo1->setText(missingText(missingList).cStr());
-    if (!missingList->hasEntries()) break;
+    if (!missingList->hasEntries() || !database->WritesAllowed()) break;
   }
 }
 
