@@ -149,8 +149,15 @@ struct Located {
   std::uint64_t compressed, localOffset;
 };
 
+// Buffers for reading and inflating, made once per archive.
+struct Buffers {
+  std::vector<unsigned char> in = std::vector<unsigned char>(kChunkSize);
+  std::vector<unsigned char> out = std::vector<unsigned char>(kChunkSize);
+};
+
 // Reads the entry's data and checks it against the directory's CRC and size.
-bool dataMatches(Archive& archive, const Directory& directory, const ZipEntryCheck& entry, const Located& at) {
+bool dataMatches(Archive& archive, const Directory& directory, const ZipEntryCheck& entry, const Located& at,
+                 Buffers& buffers) {
   if ((at.flags & kEncryptedFlag) != 0 || (at.method != kStored && at.method != kDeflated)) return false;
   if (at.localOffset > directory.offset) return false;
   const std::uint64_t headerOffset = at.localOffset + directory.shift;
@@ -163,8 +170,8 @@ bool dataMatches(Archive& archive, const Directory& directory, const ZipEntryChe
   if (dataOffset > directory.offset || at.compressed > directory.offset - dataOffset) return false;
   if (at.method == kStored && at.compressed != entry.size) return false;
 
-  std::vector<unsigned char> in(kChunkSize);
-  std::vector<unsigned char> out(kChunkSize);
+  std::vector<unsigned char>& in = buffers.in;
+  std::vector<unsigned char>& out = buffers.out;
   z_stream stream{};
   if (at.method == kDeflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
   std::uint64_t left = at.compressed;
@@ -245,8 +252,9 @@ ZipReadBack readBackZip(std::string_view windowsPath) {
     at += total;
   }
   result.directoryRead = true;
+  Buffers buffers;
   for (auto& [entry, located] : entries) {
-    entry.dataIntact = dataMatches(archive, *directory, entry, located);
+    entry.dataIntact = dataMatches(archive, *directory, entry, located, buffers);
     result.entries.push_back(std::move(entry));
   }
   return result;
