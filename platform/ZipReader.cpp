@@ -53,6 +53,8 @@ constexpr std::uint16_t kEncryptedFlag = 1;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+// A directory beyond this is not one Corvane's archiver writes (a million entries of 256 bytes).
+constexpr std::uint64_t kMaxDirectorySize = std::uint64_t{1} << 28;
 
 std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t get32(const unsigned char* p) {
@@ -109,7 +111,7 @@ std::optional<Directory> findDirectory(Archive& archive) {
       size = get64(record + kZip64EndDirectorySize);
       directoryEnd = recordOffset;
     }
-    if (size > directoryEnd || recordedOffset > directoryEnd - size) return std::nullopt;
+    if (size > directoryEnd || recordedOffset > directoryEnd - size || size > kMaxDirectorySize) return std::nullopt;
     Directory directory;
     directory.offset = directoryEnd - size;
     directory.size = size;
@@ -202,6 +204,10 @@ bool dataMatches(Archive& archive, const Directory& directory, const ZipEntryChe
       const std::size_t made = out.size() - stream.avail_out;
       crc = crc32Of(out.data(), made, crc);
       produced += made;
+      if (produced > entry.size) {
+        ok = false;  // more than the directory says: damaged, and perhaps without end
+        break;
+      }
       if (result == Z_STREAM_END) {
         ended = true;
       } else if (result != Z_OK || (made == 0 && stream.avail_in > 0 && stream.avail_out > 0)) {
