@@ -2,7 +2,6 @@
 // a damaged byte spoils exactly its entry; an archive cut short or no archive at all says so.
 #include "platform/ZipReader.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
