@@ -146,8 +146,7 @@ void TForm1::Timer1Timer() {
   platform::endBatchCleanUp();
 
   const std::string name = archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip");
-  const std::string message = platform::fileExists(name) ? name + " has been created." : name;
-  vcl::MessageBox(message, "Done", vcl::MB_OK);
+  reportArchive(name);
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
   close();

@@ -87,9 +87,13 @@ void TForm1::collectMediaFiles() {
     } else if (hasDrive(p) && place.inside()) {
       // A full path under the database folder: store it as ".\" + the rest. The file goes
       // into no list in this pass; the caller collects again. A rewrite that does not reach
-      // the file leaves the link at its old path, found, and the run reports the failed write.
-      if (!rewriteLink(*database, n, link, ".\\" + place.belowFolder, text)) appendEntry(foundList, p.c_str());
-      pathsRewritten = true;
+      // the file (a full disk, no backup) leaves the link at its old path, found, and the run
+      // reports the failed write.
+      if (rewriteLink(*database, n, link, ".\\" + place.belowFolder, text)) {
+        pathsRewritten = true;
+      } else {
+        appendEntry(foundList, p.c_str());
+      }
     } else {
       appendEntry(foundList, p.c_str());
       appendEntry(outsideList, p.c_str());

@@ -2,6 +2,7 @@
 // searched for whatever is still missing.
 #include "app/Packer.h"
 #include "app/PackerTexts.h"
+#include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
 #include "media/Search.h"
@@ -28,10 +29,16 @@ void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
 
 void TForm1::rescueMissingFiles() {
   if (!bruteForce) {
-    if (vcl::MessageBox(texts::kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) platform::endProcess(0);
+    if (vcl::MessageBox(texts::kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) {
+      finishChangeRecord();
+      platform::endProcess(0);
+    }
     guideToMissingFiles();
+    noteLinkChanges("picked by the user");
+    if (!database->WritesAllowed()) return;  // no backup: nothing can be repaired
   }
   runMissingFileSearch();
+  noteLinkChanges("found by the disk search");
 }
 
 void TForm1::guideToMissingFiles() {
@@ -42,7 +49,7 @@ void TForm1::guideToMissingFiles() {
     if (!OpenDialog1->execute()) break;
     missingList->repairFromFile(OpenDialog1->fileName().c_str());
     Memo1->setText(missingText(missingList).cStr());
-    if (!missingList->hasEntries()) break;
+    if (!missingList->hasEntries() || !database->WritesAllowed()) break;
   }
   // File > Open asks for a database again under its own title (it sets its folder itself).
   OpenDialog1->setTitle(texts::kOpenTitle);

@@ -85,6 +85,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   mru2 = new vcl::TMenuItem(File1, "mru2");
   mru3 = new vcl::TMenuItem(File1, "mru3");
   mru4 = new vcl::TMenuItem(File1, "mru4");
+  Undo1 = new vcl::TMenuItem(File1, "Undo1", "&Undo Corvane's last changes\x85");
   Exit1 = new vcl::TMenuItem(File1, "Exit1", "E&xit");
   Help1 = new vcl::TMenuItem(MainMenu1->items(), "Help1", "&Help");
   WhatisSelfextracting1 = new vcl::TMenuItem(Help1, "WhatisSelfextracting1", "What is 'Self extracting'");
@@ -102,6 +103,12 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   OpenDialog1->setOptions(vcl::ofHideReadOnly | vcl::ofFileMustExist | vcl::ofEnableSizing);
   OpenDialog1->setTitle(texts::kOpenTitle);
 
+  UndoDialog1 = new vcl::TOpenDialog(this, "UndoDialog1");
+  UndoDialog1->setDefaultExt(".paf");
+  UndoDialog1->setFilter(texts::kOpenFilter);
+  UndoDialog1->setOptions(vcl::ofHideReadOnly | vcl::ofFileMustExist | vcl::ofEnableSizing);
+  UndoDialog1->setTitle("Undo Corvane's last changes");
+
   Timer1 = new vcl::TTimer(this, "Timer1");
   Timer1->setEnabled(false);
 
@@ -113,6 +120,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   mru2->OnClick = [this] { mru2Click(); };
   mru3->OnClick = [this] { mru3Click(); };
   mru4->OnClick = [this] { mru4Click(); };
+  Undo1->OnClick = [this] { Undo1Click(); };
   Exit1->OnClick = [this] { Exit1Click(); };
   WhatisSelfextracting1->OnClick = [this] { WhatisSelfextracting1Click(); };
   About1->OnClick = [this] { About1Click(); };
@@ -121,6 +129,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 
 TForm1::~TForm1() {
   deleteLists();
+  dropChangeRecord();
   delete database;
   if (Form1 == this) Form1 = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "text/Str.h"
 
 class CPAFDatabase;
+class ChangeJournal;
 class FileList;
 
 class TForm1 : public vcl::TForm {
@@ -32,11 +33,13 @@ class TForm1 : public vcl::TForm {
   vcl::TMenuItem* mru2;
   vcl::TMenuItem* mru3;
   vcl::TMenuItem* mru4;
+  vcl::TMenuItem* Undo1;
   vcl::TMenuItem* Exit1;
   vcl::TMenuItem* Help1;
   vcl::TMenuItem* WhatisSelfextracting1;
   vcl::TMenuItem* About1;
   vcl::TOpenDialog* OpenDialog1;
+  vcl::TOpenDialog* UndoDialog1;  // which database to undo Corvane's changes to
   vcl::TTimer* Timer1;
 
   // --- Run state, in declaration order ---
@@ -63,6 +66,10 @@ class TForm1 : public vcl::TForm {
   std::string otherDriveLetters;          // setting: those drives, one character each
   bool createArchive = false;             // setting: build an archive
   bool selfExtracting = false;            // setting: the archive is a self-extracting program
+  ChangeJournal* changeJournal = nullptr; // the run's links as found, and its changes to them
+  bool backupMade = false;                // the run's backup of the database is on disk
+  bool backupFailed = false;              // no backup could be made: the run changes nothing
+  bool journalWritten = false;            // the run's journal is written
 
   // --- Handlers ---
   void FormCreate();
@@ -77,6 +84,7 @@ class TForm1 : public vcl::TForm {
   void WhatisSelfextracting1Click();
   void About1Click();
   void Timer1Timer();
+  void Undo1Click();
 
   // --- Steps of a run ---
   void packDatabase();
@@ -85,6 +93,24 @@ class TForm1 : public vcl::TForm {
   void guideToMissingFiles();
   void runMissingFileSearch();
   void startArchive();
+  // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
+  void reportArchive(const std::string& archivePath);
+
+  // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
+  // Takes the links as the open database holds them, and has the backup made before the
+  // database's first write.
+  void startChangeRecord();
+  // The database's BeforeFirstWrite: copies it whole beside itself; false (and the user told)
+  // when it cannot.
+  bool makeBackup();
+  // Records the links changed since the last call, for the reason given.
+  void noteLinkChanges(const char* why);
+  // Once the run writes no more: the journal, ending in the database's size and CRC-32.
+  void finishChangeRecord();
+  void dropChangeRecord();
+  // "C:\F\tree.paf" -> "C:\F\tree (before Corvane).paf" and "C:\F\tree (changed by Corvane).txt".
+  static std::string backupPathOf(const std::string& databasePath);
+  static std::string journalPathOf(const std::string& databasePath);
 
   // The path a recent-file item shows: its caption without the accelerator's mark (the caption
   // is stored back so), with "&&" read as the one "&" of the path.

@@ -57,16 +57,19 @@ void TForm1::packDatabase() {
     close();
     return;
   }
+  startChangeRecord();
 
   collectMediaFiles();
   if (pathsRewritten) {
     deleteLists();
     collectMediaFiles();
   }
+  noteLinkChanges("rewritten relative to the database folder");
 
   if (foundList != nullptr) Memo1->setText(listText(foundList).cStr());
   if (foundList == nullptr && outsideList == nullptr && missingList == nullptr) {
     Memo1->setText(texts::kNoneFound);
+    finishChangeRecord();
     vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
     platform::endProcess(0);
   }
@@ -79,7 +82,8 @@ void TForm1::packDatabase() {
     Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
     linksChanged = false;
     // Once a write has failed the database takes no more: nothing to rescue into.
-    if (searchAndRescue && !database->WriteFailed()) rescueMissingFiles();
+    // Without a backup nothing is written either.
+    if (searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
     if (linksChanged) {
       deleteLists();
       collectMediaFiles();
@@ -89,9 +93,12 @@ void TForm1::packDatabase() {
       if (pathsRewritten) {
         deleteLists();
         collectMediaFiles();
+        noteLinkChanges("rewritten relative to the database folder");
       }
     }
   }
+
+  finishChangeRecord();
 
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.

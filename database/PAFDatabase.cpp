@@ -125,6 +125,10 @@ bool CPAFDatabase::ReadPageCountTable() {
 bool CPAFDatabase::WriteAt(std::int64_t offset, const void* bytes, int size) {
   if (readOnly) return true;
   if (fileHandle == nullptr || offset < 0 || size < 0 || writeFailed) return false;
+  if (writePermission == WritePermission::kNotAsked) {
+    writePermission = !BeforeFirstWrite || BeforeFirstWrite() ? WritePermission::kGranted : WritePermission::kRefused;
+  }
+  if (writePermission == WritePermission::kRefused) return false;
   const std::size_t written = fileHandle->writeAt(offset, bytes, static_cast<std::size_t>(size));
   pageCache->Wrote(offset, bytes, static_cast<std::size_t>(size), written);
   if (textLookup != nullptr) {

@@ -7,6 +7,7 @@
 // writes outside a buffer, and no walk can loop on a damaged file.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,14 @@ class CPAFDatabase {
   // its text and the header counters that protect it were written. Callers tell the user.
   bool WriteFailed() const { return writeFailed; }
 
+  // Asked once, before the first byte this database would write into its file (the caller
+  // makes its backup there). Returning false refuses that write and every later one: nothing
+  // reaches the file, each write reports failure as a full disk would, but WriteFailed() stays
+  // false, since the file itself is sound. Unset: every write is allowed.
+  std::function<bool()> BeforeFirstWrite;
+  // False once BeforeFirstWrite refused the writes.
+  bool WritesAllowed() const { return writePermission != WritePermission::kRefused; }
+
   // Members in the order of the format's description: the header image first.
   PAFHeader header;
 
@@ -147,6 +156,8 @@ class CPAFDatabase {
   std::unique_ptr<TextLookup> textLookup;
   bool readOnly;
   bool writeFailed = false;
+  enum class WritePermission { kNotAsked, kGranted, kRefused };
+  WritePermission writePermission = WritePermission::kNotAsked;
 
  public:
   std::int16_t pageCounts[paf::kPageCountEntries];

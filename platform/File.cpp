@@ -115,6 +115,12 @@ std::size_t File::writeAt(std::int64_t offset, const void* bytes, std::size_t si
 
 bool File::flush() { return fsync(fd_) == 0; }
 
+std::optional<std::uint64_t> File::size() const {
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || status.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 bool fileExists(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath);
   if (!host) return false;

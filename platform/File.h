@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -33,6 +34,9 @@ class File {
 
   // Asks the system to put the written bytes on disk; false when it reports a failure.
   bool flush();
+
+  // The file's length now; nullopt when the system cannot tell it.
+  std::optional<std::uint64_t> size() const;
 
   bool writable() const { return writable_; }
 

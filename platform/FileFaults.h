@@ -18,3 +18,12 @@ using WriteFaultHook = std::function<std::size_t(std::int64_t offset, std::size_
 WriteFaultHook setWriteFaultHook(WriteFaultHook hook);
 
 }  // namespace platform
+
+namespace platform {
+
+// The same for the whole-file copies of FileCopy.h (the database's backup and its restore),
+// kept apart so that a test can fail a copy without touching the database's own writes.
+// Offsets count from the copy's start.
+WriteFaultHook setCopyFaultHook(WriteFaultHook hook);
+
+}  // namespace platform

@@ -167,8 +167,79 @@ TEST_F(ArchiveRun, FailingArchiverGivesTheReportWithoutCreated) {
   installFamily("C:\\Family\\");
   const fs::path bin = binFolderWith("#!/bin/sh\necho 'zip error: Nothing to do!' >&2\nexit 12\n");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
-  EXPECT_TRUE(shows(result.output, "message box: Done\n| C:\\Family\\tree.zip\n? answer: 1 OK\n"));
+  EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip\n"
+                                   "| is not there: the archiver did not make it.\n"));
+  EXPECT_EQ(result.output.find("has been created."), std::string::npos);
   EXPECT_FALSE(fs::exists(host("C:\\Family\\tree.zip")));
+}
+
+// Archives that lack a file or hold a damaged one, made by archivers that spoil the real one's
+// work. Each is read back and reported, never "created".
+struct SpoiltArchive {
+  const char* name;
+  const char* before;  // shell lines run in the family folder before the real archiver
+  const char* after;   // and after it, with the archive's path in $A
+  const char* report;  // a part of the "Whoops!" box
+};
+const SpoiltArchive kSpoiltArchives[] = {
+    {"OneByteCorrupted", "",
+     "/usr/bin/python3 -c 'import sys; p = sys.argv[1]; d = bytearray(open(p, \"rb\").read()); "
+     "d[d.index(b\"portrait\")] ^= 1; open(p, \"wb\").write(d)' \"$A\"",
+     "| .\\Photos\\grandma.jpg is damaged in the archive.\n"},
+    {"EntryRemoved", "", "/usr/bin/zip -q -d \"$A\" Scans/letter.png", "| Scans\\letter.png is not in the archive.\n"},
+    {"EntryAdded", "", "echo x >extra.txt && /usr/bin/zip -q \"$A\" extra.txt",
+     "| extra.txt is in the archive, but Corvane did not put it there.\n"},
+    {"PhotoDeletedBeforeArchiving", "rm Photos/grandma.jpg", "",
+     "| .\\Photos\\grandma.jpg is not in the archive: the file is gone from the disk.\n"},
+    {"ArchiveCutShort", "", "/usr/bin/truncate -s -30 \"$A\"",
+     "| cannot be read back: it is damaged or cut short (the disk may be full).\n"},
+};
+
+TEST_F(ArchiveRun, SpoiltArchiveIsReportedNotCreated) {
+  for (const SpoiltArchive& spoilt : kSpoiltArchives) {
+    SCOPED_TRACE(spoilt.name);
+    installFamily("C:\\Family\\");
+    fs::remove_all(root_.path() / "bin");
+    const fs::path bin = binFolderWith(std::string("#!/bin/sh\n") + spoilt.before + "\n'" CORVANE_BIN_FOLDER
+                                       "/zip.exe' \"$@\" || exit $?\n"
+                                       "A=\"$1\"; case \"$A\" in *.zip) ;; *) A=\"$A.zip\" ;; esac\n" +
+                                       spoilt.after + "\n");
+    const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
+    EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip"));
+    EXPECT_TRUE(shows(result.output, spoilt.report));
+    EXPECT_EQ(result.output.find("has been created."), std::string::npos);
+    EXPECT_TRUE(scratchFiles("C:\\Family\\").empty());
+    fs::remove(host("C:\\Family\\tree.zip"));
+    if (HasFailure()) return;
+  }
+}
+
+// A disk that filled up: the archiver failed, and the archive of an earlier run, which lacks
+// the photo added since, is what the family folder holds.
+TEST_F(ArchiveRun, OldArchiveLeftByAFailedArchiverIsNotReportedCreated) {
+  installFamily("C:\\Family\\");
+  corvane::testing::ToolSetup setup;
+  setup.folder = host("C:\\Family\\");
+  ASSERT_EQ(corvane::testing::runTool("/usr/bin/zip", {"-q", "tree.zip", "tree.paf", "Photos/grandma.jpg"}, setup).status, 0);
+  const fs::path bin = binFolderWith("#!/bin/sh\necho 'zip I/O error: No space left on device' >&2\nexit 14\n");
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
+  EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip is not complete:\n| \n"
+                                   "| Scans\\letter.png is not in the archive.\n"));
+  EXPECT_EQ(result.output.find("has been created."), std::string::npos);
+}
+
+TEST_F(ArchiveRun, SelfExtractingArchiveIsReadBackThroughItsProgram) {
+  if (!fs::exists(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe")) GTEST_SKIP() << "no unzipsfx here";
+  installFamily("C:\\Family\\");
+  const fs::path bin = binFolderWith(
+      "#!/bin/sh\n'" CORVANE_BIN_FOLDER "/zip.exe' \"$@\" || exit $?\n"
+      "A=\"$1\"; case \"$A\" in *.zip) ;; *) A=\"$A.zip\" ;; esac\n"
+      "/usr/bin/zip -q -d \"$A\" Scans/letter.png\n");
+  fs::copy_file(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe", bin / "SFXWiz32.exe");
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "13\nOK\n", bin);
+  EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.exe is not complete:\n| \n"
+                                   "| Scans\\letter.png is not in the archive.\n"));
+  EXPECT_EQ(result.output.find("has been created."), std::string::npos);
 }
 
 }  // namespace

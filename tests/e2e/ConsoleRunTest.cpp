@@ -116,7 +116,8 @@ TEST_F(ConsoleRun, RecentFilesComeFromUserRegWithoutTheVanishedOne) {
       << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
       << "\"File1\"=\"C:\\\\Family\\\\vanished.paf\"\n\"File2\"=\"C:\\\\Family\\\\tree.paf\"\n";
   const corvane::testing::ToolRun result = run("", "3\nOK\nOK\n");
-  EXPECT_TRUE(shows(result.output, "menu:\n  File\n    1 Open\n    3 C:\\Family\\tree.paf\n    6 Exit\n"));
+  EXPECT_TRUE(shows(result.output, "menu:\n  File\n    1 Open\n    3 C:\\Family\\tree.paf\n"
+                                   "    6 Undo Corvane's last changes\u2026\n    7 Exit\n"));
   EXPECT_TRUE(shows(result.output, "message box: All Done\n"));
   EXPECT_EQ(result.status, 0);
 }
@@ -131,6 +132,24 @@ TEST_F(ConsoleRun, RecentFileWithAnAmpersandIsListedAndOpenedAsItIs) {
   EXPECT_TRUE(shows(result.output, "message box: All Done\n"));
   EXPECT_EQ(result.output.find("An error has occurred."), std::string::npos) << result.output;
   EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Undo reached by its caption in the console: the database gets its bytes from before the run.
+TEST_F(ConsoleRun, UndoByCaptionPutsBackTheDatabaseAsItWasBeforeTheRun) {
+  addFile("C:\\Family\\Photos\\me.jpg", "photo");
+  const PafImage image = familyLinking({"C:\\Family\\Photos\\me.jpg"});  // rewritten by the run
+  install(image);
+  const corvane::testing::ToolRun result = run(
+      "C:\\Family\\tree.paf", std::string(kNoArchiveNoRescue) + "OK\nUndo Corvane's last changes\u2026\nC:\\Family\\tree.paf\n1\n1\n");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(shows(result.output, "file-open dialog: Undo Corvane's last changes\n"));
+  EXPECT_TRUE(shows(result.output, "|   was: C:\\Family\\Photos\\me.jpg\n|   now: .\\Photos\\me.jpg\n"));
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.paf\n| is as it was before Corvane's last run.\n"));
+  EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\tree.paf")), image.bytes());
 }
 
 }  // namespace

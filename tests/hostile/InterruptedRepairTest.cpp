@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,19 @@ TEST_F(InterruptedRepairTest, KilledBetweenAnyTwoWritesLosesNothingAndTheNextRun
   // The rewrite, then per repaired link its new text, the header counters and the link itself,
   // and a new text page on the way: the kills above met every kind of write.
   EXPECT_GE(writes, 3 * (1 + kMissing));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterruptedRepairTest, KilledAtItsFirstDatabaseWriteTheBackupIsAlreadyWhole) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace to stop Corvane at a given write";
+  image_.writeTo(prefix_.host(kDatabase));
+  ASSERT_EQ(runCorvane(1).signal(), SIGKILL);
+  EXPECT_EQ(corvane::testing::readBytes(prefix_.host(kDatabase)), image_.bytes()) << "written before the kill";
+  EXPECT_EQ(corvane::testing::readBytes(prefix_.host("C:\\Family\\tree (before Corvane).paf")), image_.bytes());
+  EXPECT_FALSE(std::filesystem::exists(prefix_.host("C:\\Family\\tree (before Corvane).paf.partial")));
 }
 
 }  // namespace

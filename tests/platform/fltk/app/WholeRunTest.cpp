@@ -139,7 +139,8 @@ void checkMainWindow(Fl_Window& window) {
   for (const Fl_Menu_Item* m = corvane::testing::menuItem(*bar, {"&File"}) + 1; m->text != nullptr; m = m->next()) {
     files.push_back(m->text);
   }
-  EXPECT_EQ(files, (std::vector<std::string>{"&Open", "E&xit"})) << "no recent files";
+  EXPECT_EQ(files, (std::vector<std::string>{"&Open", "&Undo Corvane's last changes\u2026", "E&xit"}))
+      << "no recent files";
   expectPlace(findWidget<Fl_Box>(window, std::string(11, ' ')), {"Label2", 3, kMenuBar, 33, 13});
   expectPlace(findWidget<Fl_Box>(window, std::string(13, ' ')), {"Label3", 3, kMenuBar + 16, 39, 13});
   expectPlace(widgetAt<Fl_Text_Display>(window, 9, kMenuBar + 33), {"Memo1", 8, kMenuBar + 32, 449, 289});

@@ -1,0 +1,122 @@
+// The read-back of the finished archive and the report that follows it.
+#include "app/ArchiveCheck.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/Packer.h"
+#include "media/FileList.h"
+#include "media/Reports.h"
+#include "platform/Cp1252.h"
+#include "platform/FileCopy.h"
+#include "platform/WinPath.h"
+#include "platform/ZipReader.h"
+
+namespace {
+
+// A long list of problems would not fit a message box: the first few, then how many more.
+constexpr std::size_t kProblemsShown = 12;
+
+constexpr char kNotInArchive[] = "is not in the archive";
+constexpr char kGoneFromDisk[] = "is not in the archive: the file is gone from the disk";
+constexpr char kDamaged[] = "is damaged in the archive";
+constexpr char kDiffers[] = "in the archive differs from the file on the disk";
+constexpr char kUnreadable[] = "cannot be read on the disk";
+constexpr char kNotListed[] = "is in the archive, but Corvane did not put it there";
+constexpr char kArchiveMissing[] = "is not there: the archiver did not make it";
+constexpr char kArchiveUnreadable[] = "cannot be read back: it is damaged or cut short (the disk may be full)";
+
+bool hasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+std::vector<std::string> listLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    std::string::size_type end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string archiveEntryName(const std::string& listed) {
+  const std::string_view rest = hasDrive(listed) ? std::string_view(listed).substr(2) : std::string_view(listed);
+  std::string ansi;
+  for (const std::string& part : platform::windowsPathComponents(rest)) {
+    if (!ansi.empty()) ansi += '/';
+    ansi += part;
+  }
+  return platform::ansiToUtf8(ansi).value_or("");
+}
+
+std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files) {
+  const platform::ZipReadBack archive = platform::readBackZip(archivePath);
+  if (!archive.opened) return {{archivePath, kArchiveMissing}};
+  if (!archive.directoryRead) return {{archivePath, kArchiveUnreadable}};
+
+  std::map<std::string, const platform::ZipEntryCheck*> entries;
+  for (const platform::ZipEntryCheck& entry : archive.entries) entries.emplace(entry.name, &entry);
+
+  std::vector<ArchiveProblem> problems;
+  std::set<std::string> expected;
+  for (const ListedFile& file : files) {
+    const std::string name = archiveEntryName(file.listed);
+    if (!expected.insert(name).second) continue;  // the archiver stores a name once
+    const std::optional<platform::FileDigest> disk = platform::digestOfFile(file.diskPath);
+    const auto found = entries.find(name);
+    if (found == entries.end()) {
+      problems.push_back({file.listed, disk ? kNotInArchive : kGoneFromDisk});
+    } else if (!found->second->dataIntact) {
+      problems.push_back({file.listed, kDamaged});
+    } else if (!disk) {
+      problems.push_back({file.listed, kUnreadable});
+    } else if (disk->size != found->second->size || disk->crc != found->second->crc) {
+      problems.push_back({file.listed, kDiffers});
+    }
+  }
+  for (const platform::ZipEntryCheck& entry : archive.entries) {
+    const bool folder = !entry.name.empty() && entry.name.back() == '/';
+    if (!folder && expected.count(entry.name) == 0) {
+      problems.push_back({platform::utf8ToAnsi(entry.name).value_or(entry.name), kNotListed});
+    }
+  }
+  return problems;
+}
+
+std::string archiveProblemText(const std::string& archivePath, const std::vector<ArchiveProblem>& problems) {
+  std::string text;
+  if (problems.size() == 1 && problems.front().listed == archivePath) {
+    text = "The archive " + archivePath + "\n" + problems.front().why + ".\n";
+  } else {
+    text = "The archive " + archivePath + " is not complete:\n\n";
+    for (std::size_t k = 0; k < problems.size() && k < kProblemsShown; ++k) {
+      text += problems[k].listed + " " + problems[k].why + ".\n";
+    }
+    if (problems.size() > kProblemsShown) {
+      text += "... and " + std::to_string(problems.size() - kProblemsShown) + " more.\n";
+    }
+  }
+  text += "\nDo not send this archive. Make room on the disk, check\nthe files named above, then run Corvane again.";
+  return text;
+}
+
+void TForm1::reportArchive(const std::string& archivePath) {
+  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
+  if (foundList != nullptr) {
+    for (const std::string& line : listLines(listText(foundList).cStr())) {
+      files.push_back({line, fullPathOf(line.c_str()).cStr()});
+    }
+  }
+  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files);
+  if (problems.empty()) {
+    vcl::MessageBox(archivePath + " has been created.", "Done", vcl::MB_OK);
+  } else {
+    vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Reading the finished archive back before the user is told it was created: it must hold
+// exactly the files the archive batch was given, each whole and equal to the file on disk.
+#include <string>
+#include <vector>
+
+// One line of the archive's name list, and where that file lies on disk.
+struct ListedFile {
+  std::string listed;    // as the list gave it to the archiver (Windows form, code page 1252)
+  std::string diskPath;  // full Windows path
+};
+
+// What is wrong with one file of the archive; `listed` names it as the list did (or, for an
+// entry nobody listed, as the archive stores it).
+struct ArchiveProblem {
+  std::string listed;
+  std::string why;
+};
+
+// The archive's entry name for a listed path, as the archiver stores it: without drive and
+// ".\", "." and ".." taken away, "/" between folders, UTF-8.
+std::string archiveEntryName(const std::string& listed);
+
+// The problems of the archive at the Windows path, against the listed files: none when its
+// directory lists exactly those (folders aside), each entry's data reads back whole, and each
+// entry's CRC and size are those of the file on disk. A whole archive that cannot be read is
+// one problem named by the archive's path.
+std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files);
+
+// The message that tells the user what is wrong (problems not empty).
+std::string archiveProblemText(const std::string& archivePath, const std::vector<ArchiveProblem>& problems);

@@ -1,0 +1,324 @@
+// Keeping the family's database safe from Corvane's own changes: a whole backup beside it before
+// a run first writes into it, a journal of every link the run changed, and the undo that puts
+// the backup back. The journal ends with the size and CRC-32 of the database as the run left
+// it; undo refuses when the file is no longer that (PAF changed it since), so that work done in
+// PAF afterwards is never thrown away.
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Packer.h"
+#include "database/PAFDatabase.h"
+#include "media/FileList.h"
+#include "media/Reports.h"
+#include "platform/File.h"
+#include "platform/FileCopy.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+constexpr char kBackupMark[] = " (before Corvane)";
+constexpr char kJournalMark[] = " (changed by Corvane).txt";
+constexpr char kStateStart[] = "Corvane left ";
+constexpr char kUndoCaption[] = "Undo";
+// A journal is read whole; one beyond this size is not Corvane's.
+constexpr std::uint64_t kMaxJournalSize = std::uint64_t{64} << 20;
+// The confirmation shows this many lines of the journal at most.
+constexpr std::size_t kJournalLinesShown = 40;
+
+std::string::size_type nameStart(const std::string& path) {
+  const std::string::size_type separator = path.find_last_of(":\\/");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// "C:\Family\tree.paf" -> "C:\Family\tree" and ".paf".
+std::pair<std::string, std::string> stemAndExtension(const std::string& path) {
+  const std::string::size_type dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart(path)) return {path, ""};
+  return {path.substr(0, dot), path.substr(dot)};
+}
+
+std::string hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+std::string stateLine(const std::string& databasePath, const platform::FileDigest& digest) {
+  return kStateStart + databasePath + " as " + std::to_string(digest.size) + " bytes with CRC-32 " + hex8(digest.crc) +
+         ".";
+}
+
+// The digest a journal's last state line records; nullopt when it has none that reads.
+std::optional<platform::FileDigest> recordedState(const std::string& journal) {
+  const std::string::size_type start = journal.rfind(std::string("\n") + kStateStart);
+  if (start == std::string::npos) return std::nullopt;
+  std::string line = journal.substr(start + 1);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // "... as SIZE bytes with CRC-32 XXXXXXXX.", read from its end.
+  constexpr char kCrcWords[] = " bytes with CRC-32 ";
+  constexpr std::size_t kCrcDigits = 8;
+  if (line.size() < kCrcDigits + 1 || line.back() != '.') return std::nullopt;
+  const std::string crcText = line.substr(line.size() - 1 - kCrcDigits, kCrcDigits);
+  const std::string rest = line.substr(0, line.size() - 1 - kCrcDigits);
+  const std::string::size_type words = rest.rfind(kCrcWords);
+  const std::string::size_type as = rest.rfind(" as ", words);
+  if (words == std::string::npos || words + std::strlen(kCrcWords) != rest.size() || as == std::string::npos) {
+    return std::nullopt;
+  }
+  const std::string sizeText = rest.substr(as + 4, words - as - 4);
+  if (sizeText.empty() || sizeText.size() > 19 || sizeText.find_first_not_of("0123456789") != std::string::npos ||
+      crcText.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+    return std::nullopt;
+  }
+  platform::FileDigest digest;
+  digest.size = std::stoull(sizeText);
+  digest.crc = static_cast<std::uint32_t>(std::stoul(crcText, nullptr, 16));
+  return digest;
+}
+
+// A whole text file, CR LF read as "\n"; nullopt when it cannot be read or is too long.
+std::optional<std::string> readTextFile(const std::string& path) {
+  std::unique_ptr<platform::File> file = platform::File::openExisting(path, false);
+  if (file == nullptr) return std::nullopt;
+  const std::optional<std::uint64_t> size = file->size();
+  if (!size || *size > kMaxJournalSize) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(*size), '\0');
+  if (file->readAt(0, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') continue;
+    text += bytes[k];
+  }
+  return text;
+}
+
+// The journal as the confirmation shows it: its first lines, and how many more there are.
+std::string shortened(const std::string& journal, const std::string& journalPath) {
+  std::size_t lines = 0;
+  std::string::size_type at = 0;
+  while (at < journal.size() && lines < kJournalLinesShown) {
+    at = journal.find('\n', at);
+    if (at == std::string::npos) return journal;
+    ++at;
+    ++lines;
+  }
+  if (at >= journal.size()) return journal;
+  return journal.substr(0, at) + "...\n(the whole list is in " + journalPath + ")\n";
+}
+
+}  // namespace
+
+// The links of the database as the run found them, and every change the run made to them.
+class ChangeJournal {
+ public:
+  explicit ChangeJournal(CPAFDatabase& db) : db_(db) {
+    for (int n = 1; n <= lastLink(); ++n) {
+      Link link;
+      if (read(n, &link)) links_.emplace(n, link);
+    }
+  }
+
+  // Every link whose path text differs from what the journal last saw, recorded with the reason.
+  void note(const char* why) {
+    for (int n = 1; n <= lastLink(); ++n) {
+      Link now;
+      if (!read(n, &now)) continue;
+      Link& before = links_[n];
+      if (now.pathText == before.pathText) continue;
+      text_ += "Link " + std::to_string(n) + ",";
+      text_ += owner(n);
+      text_ += "  was: " + before.path + "\n";
+      text_ += "  now: " + now.path + "\n";
+      text_ += "  why: " + std::string(why) + "\n\n";
+      before = now;
+    }
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  struct Link {
+    int pathText = 0;
+    std::string path;
+  };
+
+  int lastLink() const {
+    const int count = db_.header.mediaLinkCount;  // a copy: the header is packed
+    return std::min(count, db_.MediaLinkSlots());
+  }
+
+  bool read(int n, Link* link) {
+    MediaLinkRecord record;
+    if (!db_.ReadMediaLink(&record, n)) return false;
+    link->pathText = record.pathText;
+    TextRecord text;
+    const char* path = record.pathText == 0 ? nullptr : db_.GetText(record.pathText, &text);
+    link->path = path == nullptr ? std::string() : path;
+    return true;
+  }
+
+  // Who references the link, in the words of the missing-file report, each line indented.
+  std::string owner(int n) {
+    MediaLinkRecord record;
+    if (!db_.ReadMediaLink(&record, n)) return "\n";
+    FileList entry("");
+    entry.setOwner(n, record.ownerNumber, record.ownerType);
+    std::string words = referenceText(entry).cStr();
+    std::string text;
+    for (char c : words) {
+      text += c;
+      if (c == '\n') text += "  ";
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    return text + "\n";
+  }
+
+  CPAFDatabase& db_;
+  std::map<int, Link> links_;
+  std::string text_;
+};
+
+std::string TForm1::backupPathOf(const std::string& path) {
+  const auto [stem, extension] = stemAndExtension(path);
+  return stem + kBackupMark + extension;
+}
+
+std::string TForm1::journalPathOf(const std::string& path) { return stemAndExtension(path).first + kJournalMark; }
+
+void TForm1::dropChangeRecord() {
+  delete changeJournal;
+  changeJournal = nullptr;
+}
+
+void TForm1::startChangeRecord() {
+  dropChangeRecord();
+  changeJournal = new ChangeJournal(*database);
+  backupMade = backupFailed = journalWritten = false;
+  database->BeforeFirstWrite = [this] { return makeBackup(); };
+}
+
+bool TForm1::makeBackup() {
+  const std::string backup = backupPathOf(databasePath);
+  const std::string reason = platform::copyFileWhole(databasePath, backup);
+  if (!reason.empty()) {
+    backupFailed = true;
+    vcl::MessageBox("Corvane could not make a backup of\n" + databasePath + "\nas\n" + backup + "\nbecause " + reason +
+                        ".\n\n"
+                        "So that nothing can be lost, Corvane changes nothing\n"
+                        "in the database this time: it repairs no links, but\n"
+                        "lists the files and makes the archive as usual.",
+                    "Whoops!", vcl::MB_OK);
+    return false;
+  }
+  // The journal of an earlier run described the backup just replaced.
+  platform::deleteFile(journalPathOf(databasePath));
+  backupMade = true;
+  return true;
+}
+
+void TForm1::noteLinkChanges(const char* why) {
+  if (backupMade && changeJournal != nullptr) changeJournal->note(why);
+}
+
+void TForm1::finishChangeRecord() {
+  if (!backupMade || journalWritten || database == nullptr || changeJournal == nullptr) return;
+  journalWritten = true;
+  database->Flush();
+  const std::string journalPath = journalPathOf(databasePath);
+  const std::optional<platform::FileDigest> digest = platform::digestOfFile(databasePath);
+  std::string text = "Corvane changed the links below in " + databasePath + ".\n";
+  text += "The file as it was before is kept as " + backupPathOf(databasePath) + ".\n";
+  text += "\"Undo Corvane's last changes\" in Corvane's File menu puts it back.\n\n";
+  text += changeJournal->text();
+  if (digest) text += stateLine(databasePath, *digest) + "\n";
+
+  platform::deleteFile(journalPath);  // never written through whatever stands at its name
+  std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::create(journalPath);
+  const bool written = file != nullptr && file->write(text) && file->close();
+  if (!written || !digest) {
+    vcl::MessageBox("Corvane could not write the list of its changes to\n" + journalPath +
+                        "\n\nThey cannot be undone from the File menu. The database\n"
+                        "as it was before them is kept as\n" +
+                        backupPathOf(databasePath),
+                    "Whoops!", vcl::MB_OK);
+  }
+}
+
+void TForm1::Undo1Click() {
+  if (Timer1->enabled()) {
+    vcl::MessageBox("Corvane is still making the archive. Wait for it to finish.", kUndoCaption, vcl::MB_OK);
+    return;
+  }
+  UndoDialog1->setFileName(databasePath);
+  if (!UndoDialog1->execute()) return;
+  const std::string path = UndoDialog1->fileName();
+  const std::string backup = backupPathOf(path);
+  const std::string journalPath = journalPathOf(path);
+
+  // This window's own hold on a database from its last run ends here.
+  FileList::setDatabase(nullptr);
+  deleteLists();
+  delete database;
+  database = nullptr;
+
+  if (!platform::fileExists(backup)) {
+    vcl::MessageBox("Corvane has no changes to " + path + "\nthat it could undo.", kUndoCaption, vcl::MB_OK);
+    return;
+  }
+  const std::optional<std::string> journal = readTextFile(journalPath);
+  const std::optional<platform::FileDigest> recorded = journal ? recordedState(*journal) : std::nullopt;
+  if (!recorded) {
+    vcl::MessageBox("Corvane has no record of how it left\n" + path +
+                        "\n(its last run may not have finished), so it cannot tell\n"
+                        "whether undoing would lose work. The file as it was\n"
+                        "before Corvane's last run is kept as\n" +
+                        backup,
+                    kUndoCaption, vcl::MB_OK);
+    return;
+  }
+
+  // Held from the comparison to the restore: nobody else may write the file meanwhile.
+  const std::unique_ptr<platform::File> hold = platform::File::openExisting(path, true);
+  if (hold == nullptr) {
+    vcl::MessageBox(path + "\ncannot be opened: it is open in another program (PAF?),\n"
+                           "or it is not there. Close PAF, then try again.",
+                    kUndoCaption, vcl::MB_OK);
+    return;
+  }
+  const std::string changedSince = path +
+                                   "\nhas changed since Corvane changed it (in PAF, perhaps).\n"
+                                   "Undoing now would throw that work away, so Corvane\n"
+                                   "leaves the file as it is. The file as it was before\n"
+                                   "Corvane's last run is kept as\n" +
+                                   backup;
+  if (platform::digestOfFile(path) != recorded) {
+    vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
+    return;
+  }
+  if (vcl::MessageBox("Corvane will put back " + path + "\nas it was before its last run. These changes are undone:\n\n" +
+                          shortened(*journal, journalPath),
+                      kUndoCaption, vcl::MB_OKCANCEL) != vcl::IDOK) {
+    return;
+  }
+  if (platform::digestOfFile(path) != recorded) {
+    vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
+    return;
+  }
+  const std::string reason = platform::copyFileWhole(backup, path);
+  if (!reason.empty()) {
+    vcl::MessageBox("Corvane could not put back " + path + "\nbecause " + reason +
+                        ".\nThe file is as it was. The file as it was before\n"
+                        "Corvane's last run is kept as\n" +
+                        backup,
+                    "Whoops!", vcl::MB_OK);
+    return;
+  }
+  platform::deleteFile(journalPath);
+  vcl::MessageBox(path + "\nis as it was before Corvane's last run.", kUndoCaption, vcl::MB_OK);
+}

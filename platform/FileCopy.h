@@ -1,0 +1,32 @@
+#pragma once
+// Whole files copied so that a crash at any moment leaves the target either its old self or a
+// complete copy, and the digest that tells whether a file is still the one recorded.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Copies the regular file at `from` over `to` (both Windows paths; `to` may be absent). The
+// bytes go into a new scratch file beside `to` (`to` + ".partial", created afresh, never
+// through a symbolic link), which takes `to`'s permissions (or `from`'s when `to` is absent),
+// is flushed to the disk, and only then renamed over `to`; the folder is flushed last. Returns
+// the empty text when `to` is the complete copy, on the disk; otherwise why not, in words for
+// the user ("the disk is full"), with `to` unchanged and no scratch file left.
+std::string copyFileWhole(std::string_view from, std::string_view to);
+
+// Size and CRC-32 of a file's bytes.
+struct FileDigest {
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  bool operator==(const FileDigest&) const = default;
+};
+
+// The digest of the regular file at the Windows path; nullopt when it cannot be read whole.
+std::optional<FileDigest> digestOfFile(std::string_view windowsPath);
+
+// CRC-32 (the zip archive's) of bytes, continuing from `crc` (0 to start).
+std::uint32_t crc32Of(const void* bytes, std::size_t size, std::uint32_t crc = 0);
+
+}  // namespace platform

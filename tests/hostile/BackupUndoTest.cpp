@@ -1,0 +1,255 @@
+// The family's database is never lost to Corvane's own changes: a run that changes links first
+// makes a whole backup beside the database and afterwards a journal of its changes; a run that
+// cannot make the backup changes nothing and says so; undo puts the original bytes back, but
+// never over work done in PAF since.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/FileCopy.h"
+#include "platform/FileFaults.h"
+#include "tests/hostile/HostileFamily.h"
+
+namespace {
+
+constexpr char kDatabase[] = "C:\\Family\\tree.paf";
+constexpr char kBackup[] = "C:\\Family\\tree (before Corvane).paf";
+constexpr char kJournal[] = "C:\\Family\\tree (changed by Corvane).txt";
+
+// Link 1 is rewritten by the collection, link 2 repaired by the disk search, link 3 left alone.
+PafImage repairFamily() {
+  PafBuilder b;
+  b.addText("Okafor", 1);
+  b.addIndividual();
+  b.addMediaLink(fx::kOwnerIndividual, 1, "C:\\Family\\Photos\\a.jpg");
+  b.addMediaLink(fx::kOwnerIndividual, 1, "Photos\\old\\b.jpg");
+  b.addMediaLink(fx::kOwnerIndividual, 1, ".\\Photos\\e.jpg");
+  return b.build();
+}
+
+bool isThere(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+class BackupUndoTest : public hostile::HostileRunTest {
+ protected:
+  BackupUndoTest() {
+    for (const char* file : {"C:\\Family\\Photos\\a.jpg", "C:\\Family\\Photos\\b.jpg", "C:\\Family\\Photos\\e.jpg"}) {
+      addFile(file);
+    }
+    installFamily(original_);
+  }
+  ~BackupUndoTest() override { platform::setCopyFaultHook({}); }
+
+  // A run without archive that searches the disks without guidance (the options dialog keeps
+  // its settings from one run to the next); OK on every box, the last of which is "Done!". The
+  // message boxes it showed.
+  std::vector<ui::Shown> repairRun(int extraBoxes = 0) {
+    ui::TestBackend ui;
+    if (!optionsSet_) ui.click("cbCreateArchive").click("cbBruteForce");
+    optionsSet_ = true;
+    ui.click("btnOK");
+    for (int k = 0; k <= extraBoxes; ++k) ui.press(vcl::IDOK);
+    EXPECT_EQ(run(), -1);
+    EXPECT_TRUE(ui.unusedSteps().empty());
+    return ui.shown(ui::Shown::Kind::MessageBox);
+  }
+
+  // Undo on the database; `confirm` answers the box that shows the journal, when one comes.
+  std::vector<ui::Shown> undo(bool confirm = true) {
+    ui::TestBackend ui;
+    ui.pick(kDatabase).press(confirm ? vcl::IDOK : vcl::IDCANCEL).press(vcl::IDOK);
+    form_->Undo1Click();
+    return ui.shown(ui::Shown::Kind::MessageBox);
+  }
+
+  const PafImage original_ = repairFamily();
+  bool optionsSet_ = false;
+};
+
+TEST_F(BackupUndoTest, RepairingRunKeepsTheOriginalAndJournalsEveryChangeInCrLf) {
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  ASSERT_NE(databaseBytes(), original_.bytes()) << "the run repaired nothing";
+  EXPECT_EQ(fileBytes(kBackup), original_.bytes());
+
+  const std::string journal = fileBytes(kJournal);
+  EXPECT_NE(journal.find("Link 1, referenced from Rin 1;\r\n"
+                         "  was: C:\\Family\\Photos\\a.jpg\r\n"
+                         "  now: .\\Photos\\a.jpg\r\n"
+                         "  why: rewritten relative to the database folder\r\n"),
+            std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("Link 2, referenced from Rin 1;\r\n"
+                         "  was: Photos\\old\\b.jpg\r\n"
+                         "  now: .\\Photos\\b.jpg\r\n"
+                         "  why: found by the disk search\r\n"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find("Link 3"), std::string::npos) << "a link that did not change is journalled";
+  for (std::size_t at = journal.find('\n'); at != std::string::npos; at = journal.find('\n', at + 1)) {
+    ASSERT_EQ(journal[at - 1], '\r') << "a line without CR";
+  }
+  // The journal ends in the database as the run left it.
+  const auto digest = platform::digestOfFile(kDatabase);
+  ASSERT_TRUE(digest);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08X", digest->crc);
+  const std::string state = std::string("Corvane left C:\\Family\\tree.paf as ") + std::to_string(digest->size) +
+                            " bytes with CRC-32 " + crc + ".\r\n";
+  EXPECT_EQ(journal.substr(journal.size() - std::min(journal.size(), state.size())), state);
+}
+
+TEST_F(BackupUndoTest, RunAfterARepairKeepsTheFirstBackup) {
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  ASSERT_EQ(repairRun().back().text, "Done!");  // everything was repaired by the first run
+  // The second run changed nothing: the backup is still the first run's "before" state.
+  EXPECT_EQ(fileBytes(kBackup), original_.bytes());
+
+}
+
+TEST_F(BackupUndoTest, RunThatChangesNothingLeavesNoBackup) {
+  ui::TestBackend ui;
+  ui.click("cbCreateArchive").click("cbSearchAndRescue").click("btnOK").press(vcl::IDOK);  // nothing rescued...
+  std::filesystem::remove(prefix_.host("C:\\Family\\Photos\\a.jpg"));  // ...nothing rewritten
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(ui.shown(ui::Shown::Kind::MessageBox).back().text, "Done!");
+  EXPECT_FALSE(isThere(prefix_.host(kBackup)));
+  EXPECT_FALSE(isThere(prefix_.host(kJournal)));
+  EXPECT_EQ(databaseBytes(), original_.bytes());
+}
+
+// Ways the backup cannot be made. Each must leave the database byte for byte as it was, tell
+// the user (naming the backup and the reason), and go on: the lists as usual, then "Done!".
+struct NoBackup {
+  const char* name;
+  const char* reason;
+  void (*arrange)(const corvane::testing::TempPrefix& prefix);
+};
+const NoBackup kNoBackups[] = {
+    {"DiskFullAtOnce", "the disk is full",
+     [](const corvane::testing::TempPrefix&) {
+       platform::setCopyFaultHook([](std::int64_t, std::size_t) -> std::size_t { return 0; });
+     }},
+    {"DiskFullHalfWay", "the disk is full",
+     [](const corvane::testing::TempPrefix&) {
+       platform::setCopyFaultHook([](std::int64_t, std::size_t size) { return size / 2; });
+     }},
+    {"BackupNameTakenByAFolder", "Is a directory",
+     [](const corvane::testing::TempPrefix& prefix) { std::filesystem::create_directories(prefix.host(kBackup)); }},
+    {"ReadOnlyFolder", "access is denied",
+     [](const corvane::testing::TempPrefix& prefix) {
+       std::filesystem::permissions(prefix.host("C:\\Family"), std::filesystem::perms::owner_write,
+                                    std::filesystem::perm_options::remove);
+     }},
+};
+
+TEST_F(BackupUndoTest, WithoutABackupTheDatabaseIsUnchangedAndTheUserIsTold) {
+  for (const NoBackup& way : kNoBackups) {
+    SCOPED_TRACE(way.name);
+    if (std::string(way.name) == "ReadOnlyFolder" && geteuid() == 0) continue;  // root writes anyway
+    installFamily(original_);
+    way.arrange(prefix_);
+    const std::vector<ui::Shown> boxes = repairRun(1);
+    platform::setCopyFaultHook({});
+    std::filesystem::permissions(prefix_.host("C:\\Family"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+
+    EXPECT_EQ(databaseBytes(), original_.bytes());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Whoops!");
+    EXPECT_NE(boxes[0].text.find(std::string("as\n") + kBackup + "\nbecause " + way.reason), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[1].text, "Done!");
+    // The link that could not be rewritten is listed under its old path; nothing was repaired.
+    EXPECT_EQ(pathsOf(form_->foundList),
+              (std::vector<std::string>{"C:\\Family\\Photos\\a.jpg", ".\\Photos\\e.jpg"}));
+    EXPECT_EQ(pathsOf(form_->missingList), std::vector<std::string>{"Photos\\old\\b.jpg"});
+    EXPECT_FALSE(isThere(prefix_.host(std::string(kBackup) + ".partial")));
+    EXPECT_FALSE(isThere(prefix_.host(kJournal)));
+    std::filesystem::remove_all(prefix_.host(kBackup));
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(BackupUndoTest, UndoAfterARunRestoresTheOriginalBytes) {
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  const std::vector<ui::Shown> boxes = undo();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find("  was: Photos\\old\\b.jpg\n"), std::string::npos) << "the journal is not shown";
+  EXPECT_EQ(boxes[1].text, "C:\\Family\\tree.paf\nis as it was before Corvane's last run.");
+  EXPECT_EQ(databaseBytes(), original_.bytes());
+  EXPECT_FALSE(isThere(prefix_.host(kJournal)));
+  EXPECT_FALSE(isThere(prefix_.host(std::string(kDatabase) + ".partial")));
+
+  // Nothing more to undo: the second undo refuses and changes nothing.
+  const std::vector<ui::Shown> again = undo();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].text.find("no record"), std::string::npos) << again[0].text;
+  EXPECT_EQ(databaseBytes(), original_.bytes());
+}
+
+// Undo refuses, and leaves the database as it is, whenever it cannot be sure that nothing but
+// Corvane's run changed the file since.
+struct Refusal {
+  const char* name;
+  const char* message;  // a part of the box's text
+  void (*after)(BackupUndoTest& test, const corvane::testing::TempPrefix& prefix);
+};
+void flipLastByte(BackupUndoTest&, const corvane::testing::TempPrefix& prefix) {
+  std::string bytes = corvane::testing::readBytes(prefix.host(kDatabase));
+  bytes.back() = static_cast<char>(bytes.back() ^ 1);
+  prefix.writeFile(kDatabase, bytes);
+}
+const Refusal kRefusals[] = {
+    {"PafChangedAByte", "has changed since Corvane changed it", flipLastByte},
+    {"PafAddedAPage", "has changed since Corvane changed it",
+     [](BackupUndoTest&, const corvane::testing::TempPrefix& prefix) {
+       prefix.writeFile(kDatabase, corvane::testing::readBytes(prefix.host(kDatabase)) + std::string(4096, '\0'));
+     }},
+    {"JournalLost", "no record",
+     [](BackupUndoTest&, const corvane::testing::TempPrefix& prefix) { std::filesystem::remove(prefix.host(kJournal)); }},
+    {"JournalCutShort", "no record",
+     [](BackupUndoTest&, const corvane::testing::TempPrefix& prefix) {
+       const std::string journal = corvane::testing::readBytes(prefix.host(kJournal));
+       prefix.writeFile(kJournal, journal.substr(0, journal.size() - 8));
+     }},
+};
+
+TEST_F(BackupUndoTest, UndoRefusesWhenTheDatabaseChangedSince) {
+  for (const Refusal& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.name);
+    installFamily(original_);
+    ASSERT_EQ(repairRun().back().text, "Done!");
+    refusal.after(*this, prefix_);
+    const std::string before = databaseBytes();
+    const std::vector<ui::Shown> boxes = undo();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(refusal.message), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(kBackup), std::string::npos) << "the box does not say where the backup is";
+    EXPECT_EQ(databaseBytes(), before);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(BackupUndoTest, UndoCancelledOrFailingLeavesTheDatabase) {
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  const std::string repaired = databaseBytes();
+  undo(false);
+  EXPECT_EQ(databaseBytes(), repaired);
+
+  platform::setCopyFaultHook([](std::int64_t, std::size_t size) { return size / 2; });
+  const std::vector<ui::Shown> boxes = undo();
+  platform::setCopyFaultHook({});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].text.find("could not put back C:\\Family\\tree.paf\nbecause the disk is full"), std::string::npos)
+      << boxes[1].text;
+  EXPECT_EQ(databaseBytes(), repaired);
+  EXPECT_FALSE(isThere(prefix_.host(std::string(kDatabase) + ".partial")));
+  // The journal is still there: undo can be tried again, and works.
+  undo();
+  EXPECT_EQ(databaseBytes(), original_.bytes());
+}
+
+}  // namespace
