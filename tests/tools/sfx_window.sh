@@ -31,15 +31,21 @@ export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cat >"$work/drive.sh" <<'INNER'
 set -euo pipefail
 wine=$1; work=$2; shots=$3
-"$wine" "$work/tree.exe" &
+WINEDEBUG=err+all "$wine" "$work/tree.exe" 2>"$work/wine.log" &
 program=$!
 window=""
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
   window=$(xdotool search --name "tree.exe - self-extracting archive" 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
+  kill -0 "$program" 2>/dev/null || break
   sleep 0.5
 done
-[ -n "$window" ] || { echo "the window did not open"; kill "$program"; exit 1; }
+if [ -z "$window" ]; then
+  echo "the window did not open"
+  if kill -0 "$program" 2>/dev/null; then kill "$program"; else wait "$program" || echo "the program ended with status $?"; fi
+  cat "$work/wine.log"
+  exit 1
+fi
 sleep 2
 import -window root "$shots/sfx-window-open.png"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -59,7 +65,8 @@ done
 if kill -0 "$program" 2>/dev/null; then echo "Close did not end the program"; kill "$program"; exit 1; fi
 wait "$program"
 INNER
-xvfb-run -a -s "-screen 0 640x480x24" bash "$work/drive.sh" "$wine" "$work" "$shots"
+# A display number of its own, away from the ones other test runs start at.
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x480x24" bash "$work/drive.sh" "$wine" "$work" "$shots"
 
 for f in tree.paf Photos/one.jpg Photos/two.jpg Photos/three.png scan.pdf; do
   cmp "$work/family/$f" "$work/tree/$f"
