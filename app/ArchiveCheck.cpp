@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "app/LinkPlace.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
@@ -27,22 +28,6 @@ constexpr char kNotListed[] = "is in the archive, but Corvane did not put it the
 constexpr char kArchiveMissing[] = "is not there: the archiver did not make it";
 constexpr char kArchiveUnreadable[] = "cannot be read back: it is damaged or cut short (the disk may be full)";
 
-bool hasDrive(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-std::vector<std::string> listLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    std::string::size_type end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::string archiveEntryName(const std::string& listed) {
@@ -57,7 +42,14 @@ std::string archiveEntryName(const std::string& listed) {
 
 std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files) {
   const platform::ZipReadBack archive = platform::readBackZip(archivePath);
-  if (!archive.opened) return {{archivePath, kArchiveMissing}};
+  if (!archive.opened) {
+    // The archiver refuses to make an archive that would lack a listed file: say which.
+    std::vector<ArchiveProblem> problems = {{archivePath, kArchiveMissing}};
+    for (const ListedFile& file : files) {
+      if (!platform::digestOfFile(file.diskPath)) problems.push_back({file.listed, kGoneFromDisk});
+    }
+    return problems;
+  }
   if (!archive.directoryRead) return {{archivePath, kArchiveUnreadable}};
 
   std::map<std::string, const platform::ZipEntryCheck*> entries;
@@ -91,16 +83,20 @@ std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const s
 
 std::string archiveProblemText(const std::string& archivePath, const std::vector<ArchiveProblem>& problems) {
   std::string text;
-  if (problems.size() == 1 && problems.front().listed == archivePath) {
+  std::size_t first = 0;
+  if (!problems.empty() && problems.front().listed == archivePath) {
+    // The archive itself: missing or unreadable, then the files that explain why, if any.
     text = "The archive " + archivePath + "\n" + problems.front().why + ".\n";
+    if (problems.size() > 1) text += "\n";
+    first = 1;
   } else {
     text = "The archive " + archivePath + " is not complete:\n\n";
-    for (std::size_t k = 0; k < problems.size() && k < kProblemsShown; ++k) {
-      text += problems[k].listed + " " + problems[k].why + ".\n";
-    }
-    if (problems.size() > kProblemsShown) {
-      text += "... and " + std::to_string(problems.size() - kProblemsShown) + " more.\n";
-    }
+  }
+  for (std::size_t k = first; k < problems.size() && k < first + kProblemsShown; ++k) {
+    text += problems[k].listed + " " + problems[k].why + ".\n";
+  }
+  if (problems.size() > first + kProblemsShown) {
+    text += "... and " + std::to_string(problems.size() - first - kProblemsShown) + " more.\n";
   }
   text += "\nDo not send this archive. Make room on the disk, check\nthe files named above, then run Corvane again.";
   return text;
@@ -108,10 +104,12 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
 
 void TForm1::reportArchive(const std::string& archivePath) {
   std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
-  if (foundList != nullptr) {
-    for (const std::string& line : listLines(listText(foundList).cStr())) {
-      files.push_back({line, fullPathOf(line.c_str()).cStr()});
-    }
+  // The same resolution of each link as the list file the archiver read: the name it was
+  // given, and the file that name leads to.
+  for (const FileList* entry = foundList; entry != nullptr; entry = entry->next) {
+    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
+    if (name.empty()) continue;
+    files.push_back({name, placeOfLink(databaseFolder, entry->path.cStr()).fullPath});
   }
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files);
   if (problems.empty()) {

@@ -128,7 +128,7 @@ TEST_F(ConsoleRun, RecentFileWithAnAmpersandIsListedAndOpenedAsItIs) {
       << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
       << "\"File1\"=\"C:\\\\A & B\\\\tree.paf\"\n";
   const corvane::testing::ToolRun result = run("", "2\nOK\nOK\n");
-  EXPECT_TRUE(shows(result.output, "    1 Open\n    2 C:\\A & B\\tree.paf\n    6 Exit\n"));
+  EXPECT_TRUE(shows(result.output, "    1 Open\n    2 C:\\A & B\\tree.paf\n    6 Undo Corvane's last changes…\n    7 Exit\n"));
   EXPECT_TRUE(shows(result.output, "message box: All Done\n"));
   EXPECT_EQ(result.output.find("An error has occurred."), std::string::npos) << result.output;
   EXPECT_EQ(result.status, 0);

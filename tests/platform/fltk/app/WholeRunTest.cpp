@@ -373,7 +373,7 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
                    m = m->next()) {
                 files.push_back(m->text);
               }
-              EXPECT_EQ(files, (std::vector<std::string>{"&Open", "&C:\\A && B\\tree.paf", "E&xit"}));
+              EXPECT_EQ(files, (std::vector<std::string>{"&Open", "&C:\\A && B\\tree.paf", "&Undo Corvane's last changes\u2026", "E&xit"}));
             })
       .pick(kMainTitle, {"&File", "&C:\\A && B\\tree.paf"})
       .click("Options", "OK")
