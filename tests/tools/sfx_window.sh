@@ -27,6 +27,11 @@ cat "$stub" 1kvr4959.zip >"$work/tree.exe"
 
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" wineboot -i >/dev/null 2>&1
+# The boot leaves Wine's desktop process running without a display, and while it runs every
+# window of the prefix goes to it ("no driver could be loaded"): end it, so that the program
+# under Xvfb starts a desktop of its own on that display.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
 
 cat >"$work/drive.sh" <<'INNER'
 set -euo pipefail
