@@ -247,6 +247,33 @@ void useDefaultWinePrefix() {
   g_prefixOverride.reset();
 }
 
+namespace {
+
+struct DriveAndRest {
+  char letter;
+  std::string_view rest;  // the path after its drive
+};
+
+// Where a Windows path starts: its drive letter, and the current folder's components put in
+// front when the path is relative to it ("x" is below the current folder, "\x" on its drive).
+// nullopt for a UNC or device path ("\\server\share", "\\?\...", "\\.\..."), which names no
+// drive of ours, and for a relative path when the current folder has no Windows name.
+std::optional<DriveAndRest> startOf(std::string_view windowsPath, std::vector<std::string>& components) {
+  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
+  if (windowsPath.size() >= 2 && isAsciiLetter(windowsPath[0]) && windowsPath[1] == ':') {
+    return DriveAndRest{windowsPath[0], windowsPath.substr(2)};
+  }
+  const std::string current = currentHostFolder();
+  const std::optional<std::string> currentWindows = current.empty() ? std::nullopt : toWindowsPath(current);
+  if (!currentWindows) return std::nullopt;
+  if (windowsPath.empty() || !isSeparator(windowsPath.front())) {
+    appendComponents(std::string_view(*currentWindows).substr(2), components);
+  }
+  return DriveAndRest{(*currentWindows)[0], windowsPath};
+}
+
+}  // namespace
+
 std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive) {
   std::vector<std::string> components;
   appendComponents(pathWithoutDrive, components);
@@ -256,23 +283,11 @@ std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive
 
 std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent) {
   if (windowsPath.empty() || windowsPath.find('\0') != std::string_view::npos) return std::nullopt;
-  // "\\server\share", "\\?\..." and "\\.\..." name no drive of ours.
-  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
-
-  char letter = '\0';
-  std::string_view rest = windowsPath;
   std::vector<std::string> components;
-  if (windowsPath.size() >= 2 && isAsciiLetter(windowsPath[0]) && windowsPath[1] == ':') {
-    letter = windowsPath[0];
-    rest = windowsPath.substr(2);
-  } else {
-    const std::string current = currentHostFolder();
-    if (current.empty()) return std::nullopt;
-    const std::optional<std::string> currentWindows = toWindowsPath(current);
-    if (!currentWindows) return std::nullopt;
-    letter = (*currentWindows)[0];
-    if (!isSeparator(rest.front())) appendComponents(std::string_view(*currentWindows).substr(2), components);
-  }
+  const std::optional<DriveAndRest> start = startOf(windowsPath, components);
+  if (!start) return std::nullopt;
+  const char letter = start->letter;
+  const std::string_view rest = start->rest;
   appendComponents(rest, components);
   // A last name that was all dots and blanks leaves its folder, named as with a separator.
   const std::size_t named = components.size();
@@ -369,22 +384,14 @@ std::string_view withoutExtension(std::string_view windowsPath) {
 }
 
 std::optional<std::string> fullWindowsPath(std::string_view windowsPath) {
-  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
-  char letter = '\0';
-  std::string_view rest = windowsPath;
   std::vector<std::string> components;
-  if (windowsPath.size() >= 2 && isAsciiLetter(windowsPath[0]) && windowsPath[1] == ':') {
-    letter = windowsPath[0];
-    rest = windowsPath.substr(2);
-  } else {
-    const std::string current = currentHostFolder();
-    const std::optional<std::string> currentWindows = current.empty() ? std::nullopt : toWindowsPath(current);
-    if (!currentWindows) return std::nullopt;
-    letter = (*currentWindows)[0];
-    if (rest.empty() || !isSeparator(rest.front())) appendComponents(std::string_view(*currentWindows).substr(2), components);
-  }
-  appendComponents(rest, components);
-  std::string full{letter, ':', '\\'};
+  const std::optional<DriveAndRest> start = startOf(windowsPath, components);
+  if (!start) return std::nullopt;
+  appendComponents(start->rest, components);
+  // Trailing dots and blanks go as they go when the path is opened, so that the full form
+  // names the file that opens ("C:\Family.\x.jpg" is C:\Family\x.jpg).
+  if (!trimAsWindows(components, !start->rest.empty() && isSeparator(start->rest.back()))) return std::nullopt;
+  std::string full{start->letter, ':', '\\'};
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i > 0) full += '\\';
     full += components[i];
