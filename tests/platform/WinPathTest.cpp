@@ -244,6 +244,11 @@ TEST(FullWindowsPath, TakesDotsAwayAsWindowsDoesWithoutLookingAtTheDisk) {
       {"C:\\Family\\", "C:\\Family"},
       {"C:\\..", "C:\\"},
       {"\\\\server\\share\\me.jpg", std::nullopt},
+      // Trailing dots and blanks go as they go when the file is opened: the full form names
+      // the file that opens, so a folder spelled with a dot is the folder itself.
+      {"C:\\Family.\\x.jpg", "C:\\Family\\x.jpg"},
+      {"C:\\Family\\Pics\\a.jpg. . ", "C:\\Family\\Pics\\a.jpg"},
+      {"C:\\Family\\...\\x.jpg", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(fullWindowsPath(c.path), c.full) << c.path;
 }
