@@ -200,3 +200,50 @@ TEST_F(DatabaseTest, ChainOfTextsCostsAboutWhatABalancedTreeCosts) {
 }
 
 }  // namespace
+
+// A damaged tree is walked record by record, and all walks of a database share one budget of
+// steps, so that no file costs more than a bounded number of reads per text record.
+class DamagedTreeWalkTest : public DatabaseTest {
+ protected:
+  static constexpr int kTexts = 2000;
+  // A chain of texts added in sorted order (each text's right link leads to the next), damaged.
+  CPAFDatabase& chain(const std::function<void(PafImage&, const std::vector<std::int64_t>&)>& damage) {
+    PafBuilder b;
+    b.addIndividual();
+    b.setTreeShape(TreeShape::kInsertionOrder);
+    std::vector<TextId> ids;
+    for (int i = 0; i < kTexts; ++i) ids.push_back(b.addText(numbered(i), 5));
+    PafImage image = b.build();
+    std::vector<std::int64_t> texts;
+    for (TextId id : ids) texts.push_back(image.textOffset(id));
+    damage(image, texts);
+    return open(image);
+  }
+  static int find(CPAFDatabase& db, int i) {
+    const std::u16string key = platform::ansiToWideText(numbered(i));
+    TextRecord scratch;
+    return db.FindText(key.c_str(), 5, &scratch);
+  }
+};
+
+// A short cycle near the root: every look-up past it goes round. Found within a few rounds,
+// each such walk costs steps in proportion to the way into the cycle, not the file's size, so
+// hundreds of them leave the budget for the texts that can still be reached.
+TEST_F(DamagedTreeWalkTest, ShortCycleIsFoundEarlyAndLeavesTheBudgetToTheRest) {
+  CPAFDatabase& db = chain([](PafImage& i, const auto& t) { i.patchInt32(t[20] + fx::kTextRight, static_cast<std::int32_t>(t[15])); });
+  for (int round = 0; round < 300; ++round) ASSERT_EQ(find(db, kTexts - 1), -3) << "round " << round;
+  EXPECT_GT(find(db, 5), 0) << "the walks round the cycle spent the budget of the whole file";
+}
+
+// A tree that reaches one record twice (no cycle) is walked; walking its whole length again
+// and again stops once the database's budget is spent, and from then on look-ups answer -3
+// at once instead of costing a walk each.
+TEST_F(DamagedTreeWalkTest, RepeatedLongWalksStopWhenTheBudgetIsSpent) {
+  CPAFDatabase& db = chain([](PafImage& i, const auto& t) { i.patchInt32(t[7] + fx::kTextLeft, static_cast<std::int32_t>(t[3])); });
+  ASSERT_GT(find(db, kTexts - 1), 0);  // the whole chain can be walked
+  int answered = 1;
+  while (answered < 1000 && find(db, kTexts - 1) > 0) ++answered;
+  EXPECT_LT(answered, 1000) << "every walk of the whole chain was paid for";
+  EXPECT_GE(answered, 32) << "the budget ran out far sooner than 64 steps per text record";
+  EXPECT_EQ(find(db, 1), -3);
+}
