@@ -99,12 +99,13 @@ void TForm1::startArchive() {
   }
 
   const std::string list = databasePath.substr(databaseFolder.size()) + "\n" + listedNames(databaseFolder, foundList);
-  std::string runMark;
+  std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
-    const std::string mark = newRunMark();
-    if (writeNewTextFile(databaseFolder + scratchNamesOf(mark).list, list)) runMark = mark;
+    triedMark = newRunMark();
+    if (writeNewTextFile(databaseFolder + scratchNamesOf(triedMark).list, list)) runMark = triedMark;
   }
-  const ScratchNames names = scratchNamesOf(runMark.empty() ? newRunMark() : runMark);
+  // When no attempt succeeded, the message names the last list file tried.
+  const ScratchNames names = scratchNamesOf(triedMark);
   const std::string listFilePath = databaseFolder + names.list;
   if (runMark.empty()) {
     cannotWrite(listFilePath);

@@ -229,7 +229,7 @@ TEST_F(ArchiveRun, OldArchiveLeftByAFailedArchiverIsNotReportedCreated) {
 }
 
 TEST_F(ArchiveRun, SelfExtractingArchiveIsReadBackThroughItsProgram) {
-  if (!fs::exists(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe")) GTEST_SKIP() << "no unzipsfx here";
+  if (!fs::exists(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe")) GTEST_SKIP() << "SFXWiz32.exe was not built";
   installFamily("C:\\Family\\");
   const fs::path bin = binFolderWith(
       "#!/bin/sh\n'" CORVANE_BIN_FOLDER "/zip.exe' \"$@\" || exit $?\n"
