@@ -272,24 +272,39 @@ TEST_F(ZipExe, MoreThan65535EntriesGetZip64Records) {
 // A file past 4 GiB (sparse here: zeros that deflate to a few megabytes) needs Zip64 sizes.
 // Listed, not unpacked: unpacking 4 GiB takes minutes here, and the bytes are the same code
 // path as every smaller deflated file.
-TEST_F(ZipExe, FilePast4GiBGetsZip64Sizes) {
+// A file past 4 GiB: its sizes need Zip64 fields. Made of zeros it deflates to a few MB; led
+// by noise it is stored, so the archive itself passes 4 GiB and the entry after it needs a
+// Zip64 offset.
+TEST_F(ZipExe, FilePast4GiBGetsZip64SizesAndOffsets) {
   constexpr std::uintmax_t kSize = (std::uintmax_t{1} << 32) + 4096;
-  {
-    std::ofstream(family("huge.dat")) << "";
+  for (const bool ledByNoise : {false, true}) {
+    SCOPED_TRACE(ledByNoise ? "stored: the archive passes 4 GiB" : "deflated zeros");
+    fs::remove(family("1kvr4959.zip"));
+    {
+      std::ofstream huge(family("huge.dat"), std::ios::binary | std::ios::trunc);
+      if (ledByNoise) {
+        std::mt19937 noise(7);
+        for (int i = 0; i < (1 << 20); ++i) huge.put(static_cast<char>(noise()));
+      }
+    }
+    fs::resize_file(family("huge.dat"), kSize);
+    ASSERT_EQ(zip("huge.dat\r\ntree.paf\r\n").status, 0);
+    if (ledByNoise) {
+      EXPECT_GT(fs::file_size(family("1kvr4959.zip")), kSize);
+    }
+    const ToolRun listing =
+        corvane::testing::runTool("zipinfo", {"-l", family("1kvr4959.zip").string()}, {family(""), std::nullopt, std::nullopt});
+    EXPECT_EQ(listing.status, 0) << listing.errors;
+    EXPECT_NE(listing.output.find(" " + std::to_string(kSize) + " "), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("tree.paf"), std::string::npos) << listing.output;
+    // The small file after the huge one is read back whole, so the offsets after it are right.
+    corvane::testing::TempFolder unpacked;
+    const ToolRun extract = corvane::testing::runTool(
+        "unzip", {"-q", family("1kvr4959.zip").string(), "tree.paf", "-d", unpacked.path().string()}, {family(""), std::nullopt, std::nullopt});
+    EXPECT_EQ(extract.status, 0) << extract.errors;
+    EXPECT_EQ(readBytes(unpacked.path() / "tree.paf"), kDisk.at("tree.paf"));
   }
-  fs::resize_file(family("huge.dat"), kSize);
-  ASSERT_EQ(zip("huge.dat\r\ntree.paf\r\n").status, 0);
-  const ToolRun listing =
-      corvane::testing::runTool("zipinfo", {"-l", family("1kvr4959.zip").string()}, {family(""), std::nullopt, std::nullopt});
-  EXPECT_EQ(listing.status, 0) << listing.errors;
-  EXPECT_NE(listing.output.find(" " + std::to_string(kSize) + " "), std::string::npos) << listing.output;
-  EXPECT_NE(listing.output.find("tree.paf"), std::string::npos) << listing.output;
-  // The small file after the huge one is read back whole, so the offsets after it are right.
-  corvane::testing::TempFolder unpacked;
-  const ToolRun extract = corvane::testing::runTool(
-      "unzip", {"-q", family("1kvr4959.zip").string(), "tree.paf", "-d", unpacked.path().string()}, {family(""), std::nullopt, std::nullopt});
-  EXPECT_EQ(extract.status, 0) << extract.errors;
-  EXPECT_EQ(readBytes(unpacked.path() / "tree.paf"), kDisk.at("tree.paf"));
+  fs::remove(family("1kvr4959.zip"));
 }
 
 }  // namespace
