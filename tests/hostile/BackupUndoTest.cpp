@@ -101,12 +101,40 @@ TEST_F(BackupUndoTest, RepairingRunKeepsTheOriginalAndJournalsEveryChangeInCrLf)
   EXPECT_EQ(journal.substr(journal.size() - std::min(journal.size(), state.size())), state);
 }
 
-TEST_F(BackupUndoTest, RunAfterARepairKeepsTheFirstBackup) {
+TEST_F(BackupUndoTest, OnlyARunThatChangesLinksReplacesTheBackup) {
   ASSERT_EQ(repairRun().back().text, "Done!");
+  const std::string afterFirst = databaseBytes();
   ASSERT_EQ(repairRun().back().text, "Done!");  // everything was repaired by the first run
   // The second run changed nothing: the backup is still the first run's "before" state.
   EXPECT_EQ(fileBytes(kBackup), original_.bytes());
 
+  // The photo moves again; the third run re-points its link, and its backup is the state it
+  // found: the first run's result.
+  std::filesystem::create_directories(prefix_.host("C:\\Family\\Photos\\new"));
+  std::filesystem::rename(prefix_.host("C:\\Family\\Photos\\b.jpg"), prefix_.host("C:\\Family\\Photos\\new\\b.jpg"));
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  ASSERT_NE(databaseBytes(), afterFirst) << "the third run repaired nothing";
+  EXPECT_EQ(fileBytes(kBackup), afterFirst);
+  const std::string journal = fileBytes(kJournal);
+  EXPECT_NE(journal.find("  was: .\\Photos\\b.jpg\r\n  now: .\\Photos\\new\\b.jpg\r\n"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Link 1"), std::string::npos) << "the journal still holds an earlier run's change";
+}
+
+TEST_F(BackupUndoTest, FilePickedByTheUserIsJournalledSo) {
+  ui::TestBackend ui;
+  ui.click("cbCreateArchive").click("btnOK");
+  ui.press(vcl::IDOK).pick("C:\\Family\\Photos\\b.jpg");  // Guide Me, then the file itself
+  ui.press(vcl::IDOK);                                          // Done!
+  EXPECT_EQ(run(), -1);
+  EXPECT_TRUE(ui.unusedSteps().empty());
+  EXPECT_EQ(fileBytes(kBackup), original_.bytes());
+  const std::string journal = fileBytes(kJournal);
+  EXPECT_NE(journal.find("Link 2, referenced from Rin 1;\r\n"
+                         "  was: Photos\\old\\b.jpg\r\n"
+                         "  now: .\\Photos\\b.jpg\r\n"
+                         "  why: picked by the user\r\n"),
+            std::string::npos)
+      << journal;
 }
 
 TEST_F(BackupUndoTest, RunThatChangesNothingLeavesNoBackup) {
