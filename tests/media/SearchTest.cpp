@@ -20,6 +20,7 @@
 #include "platform/ui/test/TestBackend.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/media/FamilyFixture.h"
+#include "tests/support/Permissions.h"
 
 namespace {
 
@@ -359,7 +360,6 @@ TEST_F(SearchTest, SymbolicLinkCycleEndsTheSearchNormally) {
 struct NotAFile {
   const char* name;
   void (*make)(const std::filesystem::path& at);
-  bool needsNonRoot;  // permissions do not stop the superuser
 };
 
 void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
@@ -368,7 +368,6 @@ class NotAFileTest : public SearchTest, public ::testing::WithParamInterface<Not
 
 TEST_P(NotAFileTest, IsNoNamesake) {
   namespace fs = std::filesystem;
-  if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   const int link = addMissing("me.jpg");
   addFound("C:\\Pics\\found.jpg");
   file("C:\\Pics\\found.jpg");
@@ -376,33 +375,49 @@ TEST_P(NotAFileTest, IsNoNamesake) {
   const fs::path at = prefix_.host("C:\\Pics\\me.jpg");
   GetParam().make(at);
 
-  search();
+  {
+    // The user's own permissions stop the search, as they would stop the user; the superuser
+    // running the tests would pass them.
+    const corvane::testing::PermissionsApply asTheUser;
+    ASSERT_TRUE(asTheUser.ok());
+    search();
+  }
 
   std::error_code ignored;
-  fs::permissions(at, fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ignored);
+  for (const fs::path& made : {at, at.parent_path() / "Locked"}) {
+    fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ignored);
+  }
   EXPECT_EQ(linkPathOnDisk(link), "C:\\Other\\me.jpg");
   EXPECT_EQ(stillMissing(), Paths{});
 }
 
 const NotAFile kNotFiles[] = {
-    {"Fifo", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, false},
-    {"Device", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }, false},
-    {"DanglingLink", [](const std::filesystem::path& at) { std::filesystem::create_symlink("absent.jpg", at); }, false},
-    {"LinkToItself", [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.filename(), at); }, false},
+    {"Fifo", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+    {"Device", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+    {"DanglingLink", [](const std::filesystem::path& at) { std::filesystem::create_symlink("absent.jpg", at); }},
+    {"LinkToItself", [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.filename(), at); }},
     {"UnreadableFolder",
      [](const std::filesystem::path& at) {
        std::filesystem::create_directory(at);
        std::filesystem::permissions(at, std::filesystem::perms::none);
-     },
-     false},
+     }},
     {"UnreadableFile",
      [](const std::filesystem::path& at) {
        std::FILE* out = std::fopen(at.c_str(), "w");
        ASSERT_NE(out, nullptr);
        std::fclose(out);
        std::filesystem::permissions(at, std::filesystem::perms::none);
-     },
-     true},
+     }},
+    // A folder that can be listed but not searched: its files are seen, none can be opened.
+    {"FileInAFolderWithoutSearchPermission",
+     [](const std::filesystem::path& at) {
+       const std::filesystem::path locked = at.parent_path() / "Locked";
+       std::filesystem::create_directory(locked);
+       std::FILE* out = std::fopen((locked / "me.jpg").c_str(), "w");
+       ASSERT_NE(out, nullptr);
+       std::fclose(out);
+       std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+     }},
 };
 INSTANTIATE_TEST_SUITE_P(Things, NotAFileTest, ::testing::ValuesIn(kNotFiles),
                          [](const ::testing::TestParamInfo<NotAFile>& param) { return std::string(param.param.name); });
