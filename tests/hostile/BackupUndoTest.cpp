@@ -10,6 +10,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FileFaults.h"
 #include "tests/hostile/HostileFamily.h"
+#include "tests/support/Permissions.h"
 
 namespace {
 
@@ -176,10 +177,14 @@ const NoBackup kNoBackups[] = {
 TEST_F(BackupUndoTest, WithoutABackupTheDatabaseIsUnchangedAndTheUserIsTold) {
   for (const NoBackup& way : kNoBackups) {
     SCOPED_TRACE(way.name);
-    if (std::string(way.name) == "ReadOnlyFolder" && geteuid() == 0) continue;  // root writes anyway
     installFamily(original_);
     way.arrange(prefix_);
-    const std::vector<ui::Shown> boxes = repairRun(1);
+    std::vector<ui::Shown> boxes;
+    {
+      const corvane::testing::PermissionsApply asTheUser;  // a read-only folder stops the superuser too
+      ASSERT_TRUE(asTheUser.ok());
+      boxes = repairRun(1);
+    }
     platform::setCopyFaultHook({});
     std::filesystem::permissions(prefix_.host("C:\\Family"), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
