@@ -105,11 +105,12 @@ int CPAFDatabase::RecordSlots(int type, int perPage) const {
 }
 
 bool CPAFDatabase::ReadRecord(void* buffer, int size, int number, int type, int perPage) {
-  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  // What is not read (no such record, the end of the file) reads as zeros.
   const int offset = RecordOffset(number, type, size, perPage);
-  if (offset == 0) return false;
   int got = 0;
-  return ReadAt(offset, buffer, size, &got);
+  const bool whole = offset != 0 && ReadAt(offset, buffer, size, &got);
+  std::memset(static_cast<unsigned char*>(buffer) + got, 0, static_cast<std::size_t>(size - got));
+  return whole;
 }
 
 bool CPAFDatabase::WriteRecord(const void* bytes, int size, int number, int type, int perPage) {

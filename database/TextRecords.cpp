@@ -20,12 +20,12 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 }  // namespace
 
 int CPAFDatabase::ReadTextRecord(int offset, TextRecord* record) {
-  // Start from a clean buffer: a record near the end of the file leaves bytes unread, and
-  // they must not come from whatever the caller read before.
-  std::memset(record, 0, sizeof *record);
-  if (offset < 1) return 0;
+  // A record near the end of the file leaves bytes unread: they are cleared, and must not
+  // come from whatever the caller read before.
   int got = 0;
-  ReadAt(offset, record, kTextRecordBufferSize, &got);
+  if (offset >= 1) ReadAt(offset, record, kTextRecordBufferSize, &got);
+  std::memset(reinterpret_cast<unsigned char*>(record) + got, 0, sizeof *record - static_cast<std::size_t>(got));
+  if (offset < 1) return 0;
   record->text[sizeof record->text - 1] = '\0';
   if (got < kTextRecordFixedSize) return 0;
   return static_cast<int>(std::strlen(record->text)) + kTextRecordOverhead;
