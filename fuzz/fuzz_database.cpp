@@ -193,7 +193,10 @@ void collectAndRepair(TForm1& form) {
     (void)extensionPattern(form.missingList).size();
     std::set<std::string> names;
     for (const FileList* e = form.missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
-      names.emplace(fileNamePart(e->path.cStr()));
+      // The search offers only files that open: a name of dots and blanks alone names none
+      // (Windows drops them from the end of a name), so no file of that name is ever found.
+      const std::string_view name = fileNamePart(e->path.cStr());
+      if (name.find_first_not_of(". ") != std::string_view::npos) names.emplace(name);
     }
     form.linksChanged = false;
     for (const std::string& name : names) {
