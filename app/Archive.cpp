@@ -159,10 +159,9 @@ void TForm1::stopArchive() {
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
 }
 
-void TForm1::Timer1Timer() {
-  // The user is asked whether to stop: the answer decides.
-  if (askingToStopArchive) return;
-  if (!platform::fileExists(markerFilePath)) return;
+bool TForm1::archiveBatchFinished() const { return platform::fileExists(markerFilePath); }
+
+void TForm1::finishArchive() {
   endArchiveWait();
   platform::endBatchCleanUp();
 
@@ -170,5 +169,12 @@ void TForm1::Timer1Timer() {
   reportArchive(name);
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+}
+
+void TForm1::Timer1Timer() {
+  // The user is asked whether to stop: the answer decides.
+  if (askingToStopArchive) return;
+  if (!archiveBatchFinished()) return;
+  finishArchive();
   close();
 }

@@ -229,7 +229,14 @@ void TForm1::FormCloseQuery(bool& canClose) {
     canClose = false;
     return;
   }
-  if (Timer1->enabled()) stopArchive();
+  if (!Timer1->enabled()) return;
+  // The batch may have finished while the user was asked: nothing is half written then, and
+  // the archive is read back and reported as it would have been.
+  if (archiveBatchFinished()) {
+    finishArchive();
+  } else {
+    stopArchive();
+  }
 }
 
 void TForm1::FormKeyDown(unsigned short& key) {

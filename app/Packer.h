@@ -107,6 +107,10 @@ class TForm1 : public vcl::TForm {
   // scratch file removed.
   void stopArchive();
   void endArchiveWait();
+  // The batch has written its marker: the archive is whole.
+  bool archiveBatchFinished() const;
+  // After the batch: the read-back and its report, the scratch files removed.
+  void finishArchive();
   // The File and Help menus, off while the disk search runs or the archive is written.
   void enableMenus(bool enabled);
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.

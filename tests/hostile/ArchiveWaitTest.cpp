@@ -26,7 +26,8 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 struct Answer {
   const char* name;
-  int button;  // to "Stop writing the archive?"
+  int button;                  // to "Stop writing the archive?"
+  bool batchEndsWhileAsked;    // the batch finishes while the question is up
 };
 
 class ArchiveWaitTest : public RunTest, public ::testing::WithParamInterface<Answer> {
@@ -89,12 +90,28 @@ TEST_P(ArchiveWaitTest, CloseBoxAsksWhetherToStopTheArchive) {
   }
   ASSERT_TRUE(archiverWriting()) << "the archiver never started writing";
 
+  if (GetParam().batchEndsWhileAsked) {
+    // The user answers late: the batch has finished, its report not yet given.
+    while (!form_->archiveBatchFinished() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(form_->archiveBatchFinished());
+  }
   ui_.press(GetParam().button);
+  if (GetParam().batchEndsWhileAsked) ui_.press(vcl::IDOK);  // Done
   form_->close();
-  const ui::Shown question = lastMessage();
+  const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
+  const ui::Shown question = boxes.at(GetParam().batchEndsWhileAsked ? boxes.size() - 2 : boxes.size() - 1);
   EXPECT_EQ(question.caption, texts::kStopArchiveCaption);
   EXPECT_EQ(question.text, texts::kStopArchive);
 
+  if (GetParam().batchEndsWhileAsked) {
+    // Whole, it is read back and reported; nothing of the batch stays but the archive.
+    EXPECT_FALSE(form_->Timer1->enabled());
+    EXPECT_EQ(lastMessage().caption, "Done");
+    EXPECT_EQ(leftInFolder(), std::vector<std::string>{"tree.zip"});
+    return;
+  }
   if (GetParam().button == vcl::IDOK) {
     EXPECT_FALSE(form_->Timer1->enabled());
     EXPECT_EQ(leftInFolder(), std::vector<std::string>{}) << "nothing of the stopped archive stays";
@@ -119,7 +136,8 @@ TEST_P(ArchiveWaitTest, CloseBoxAsksWhetherToStopTheArchive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ArchiveWaitTest,
-                         ::testing::Values(Answer{"Stop", vcl::IDOK}, Answer{"GoOn", vcl::IDCANCEL}),
+                         ::testing::Values(Answer{"Stop", vcl::IDOK, false}, Answer{"GoOn", vcl::IDCANCEL, false},
+                                           Answer{"StopAfterTheBatchEnded", vcl::IDOK, true}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,8 +43,9 @@ using corvane::testing::widgetsOf;
 constexpr const char* kMainTitle = texts::kCaption;
 constexpr int kMenuBar = 19;
 constexpr int kBoxes = 1500;
-// Noise deflates slowly: the archiver is at work for a good while.
-constexpr std::size_t kLargeSize = std::size_t{48} << 20;
+// Noise deflates slowly: the archiver is at work for a good while, longer than the
+// screenshots and the answer take.
+constexpr std::size_t kLargeSize = std::size_t{256} << 20;
 
 struct ProcessEnded {
   int status;
@@ -166,9 +168,12 @@ TEST_F(Stopping, SearchShowsItsCountsAndEscapeStopsIt) {
 }
 
 TEST_F(Stopping, ArchiveBeingWrittenIsSaidAndTheCloseBoxStopsIt) {
-  std::mt19937 random(7);
+  std::mt19937_64 random(7);
   std::string noise(kLargeSize, '\0');
-  for (char& c : noise) c = static_cast<char>(random());
+  for (std::size_t i = 0; i + sizeof(std::uint64_t) <= noise.size(); i += sizeof(std::uint64_t)) {
+    const std::uint64_t word = random();
+    std::memcpy(noise.data() + i, &word, sizeof word);
+  }
   prefix_.writeFile("C:\\Family\\Scans\\large.dat", noise);
   family({"Scans\\large.dat"});
 
