@@ -26,9 +26,11 @@ constexpr char kDatabase[] = "C:\\Family\\tree.paf";
 // OK at end of input, and the main window closes.
 constexpr char kAnswers[] = "7\n11\nOK\n";
 // The search reads C:\Family\Photos\, then C:\ and its folders, then the boxes, and last
-// Zeta\Deep\Deeper. It is interrupted at one of the first boxes, with plenty still to read.
-constexpr int kBoxes = 2000;
-constexpr char kInterruptedBox[] = "C:\\Archive\\Box1100";
+// Zeta\Deep\Deeper. It is interrupted at the middle box (in whatever order the boxes are
+// read); opening that box then takes a while, so that the search looks whether to stop (at its
+// next repaint, at most every 40 ms) at the very next entry.
+constexpr int kBoxes = 1000;
+constexpr char kInterruptedBox[] = "C:\\Archive\\Box10500";
 
 class InterruptedSearchTest : public ::testing::Test {
  protected:
@@ -43,17 +45,18 @@ class InterruptedSearchTest : public ::testing::Test {
     prefix_.writeFile("C:\\Family\\Photos\\me.jpg", "jpeg");
     prefix_.writeFile("C:\\Family\\Photos\\near.jpg", "jpeg");  // in the first folder read
     for (int i = 0; i < kBoxes; ++i) {
-      prefix_.writeFile("C:\\Archive\\Box" + std::to_string(1000 + i) + "\\note.txt", "x");
+      prefix_.writeFile("C:\\Archive\\Box" + std::to_string(10000 + i) + "\\note.txt", "x");
     }
     prefix_.writeFile("C:\\Zeta\\Deep\\Deeper\\far.jpg", "jpeg");  // read only after every box
   }
 
-  // Corvane on the console front end; interrupted, strace sends it SIGINT as it opens the box.
+  // Corvane on the console front end; interrupted, strace sends it SIGINT as it opens the box,
+  // and holds that call 200 ms.
   hostile::Program& runCorvane(bool interrupted) {
     std::vector<std::string> argv = {CORVANE_PROGRAM, "--console", kDatabase};
     if (interrupted) {
       argv.insert(argv.begin(), {kStrace, "-qq", "-o", "/dev/null", "-P", prefix_.host(kInterruptedBox).string(), "-e",
-                                 "trace=openat", "-e", "inject=openat:signal=INT:when=1"});
+                                 "trace=openat", "-e", "inject=openat:signal=INT:delay_exit=200000:when=1"});
     }
     programs_.push_back(std::make_unique<hostile::Program>(argv, prefix_.prefix().string()));
     return hostile::runToEnd(*programs_.back(), kAnswers);
