@@ -11,6 +11,7 @@
 
 #include "app/ArchiveBatch.h"
 #include "app/LinkPlace.h"
+#include "app/PackerTexts.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
@@ -138,17 +139,43 @@ void TForm1::startArchive() {
   }
   Timer1->setInterval(kPollMilliseconds);
   Timer1->setEnabled(true);
+  // Until the report: the window says what it waits for, and starts nothing else meanwhile
+  // (a dialog of a second run would keep the timer from ever reporting this one).
+  statusBeforeArchive = Label2->caption();
+  Label2->setCaption(texts::kWritingArchive + archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip"));
+  enableMenus(false);
 }
 
-void TForm1::Timer1Timer() {
-  if (!platform::fileExists(markerFilePath)) return;
+// The end of the wait, whichever way it ends: the window as it was before.
+void TForm1::endArchiveWait() {
   Timer1->setInterval(0);
   Timer1->setEnabled(false);
+  Label2->setCaption(statusBeforeArchive);
+  enableMenus(true);
+}
+
+void TForm1::stopArchive() {
+  platform::stopBatch();
+  endArchiveWait();
+  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+}
+
+bool TForm1::archiveBatchFinished() const { return platform::fileExists(markerFilePath); }
+
+void TForm1::finishArchive() {
+  endArchiveWait();
   platform::endBatchCleanUp();
 
   const std::string name = archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip");
   reportArchive(name);
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+}
+
+void TForm1::Timer1Timer() {
+  // The user is asked whether to stop: the answer decides.
+  if (askingToStopArchive) return;
+  if (!archiveBatchFinished()) return;
+  finishArchive();
   close();
 }

@@ -8,6 +8,7 @@
 #include "media/Search.h"
 #include "platform/Exit.h"
 #include "platform/Folder.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -24,6 +25,57 @@ void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
   form.OpenDialog1->setTitle(name.empty() ? texts::kOpenTitle : "Where is " + name + "?");
   form.OpenDialog1->setInitialDir(!folder.empty() && platform::isListableFolder(folder) ? folder : form.databaseFolder);
 }
+
+// "1,234" for 1234.
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+std::string countsText(const SearchProgress& progress) {
+  return grouped(progress.foldersRead) + " folders, " + grouped(progress.filesSeen) + " files looked at; " +
+         grouped(progress.foldersQueued) + " folders to go";
+}
+
+// The disk search as the user sees it: the counts beside its status line, the window's input
+// taken at each repaint (a close box or Escape stops the search, as Ctrl-C does in a terminal),
+// and the menus off, so that no second run starts inside this one. All of it ends with the
+// search, also when the search ends the process.
+class WatchedSearch {
+ public:
+  explicit WatchedSearch(TForm1& form) : form_(form) {
+    form_.searching = true;
+    form_.searchStopAsked = false;
+    form_.enableMenus(false);
+    platform::takeInterruptAsRequest(true);
+    previous_ = setSearchWatch([this](const SearchProgress& progress) { return watch(progress); });
+  }
+  ~WatchedSearch() {
+    setSearchWatch(std::move(previous_));
+    platform::takeInterruptAsRequest(false);
+    form_.Label4->setCaption("");
+    form_.enableMenus(true);
+    form_.searching = false;
+  }
+  WatchedSearch(const WatchedSearch&) = delete;
+  WatchedSearch& operator=(const WatchedSearch&) = delete;
+
+ private:
+  bool watch(const SearchProgress& progress) {
+    // Empty again before the search's message box, as the window showed it before.
+    if (progress.finished) {
+      form_.Label4->setCaption("");
+      return false;
+    }
+    form_.Label4->setCaption(countsText(progress));
+    vcl::TApplication::processMessages();
+    return form_.searchStopAsked || platform::interruptRequested();
+  }
+
+  TForm1& form_;
+  SearchWatch previous_;
+};
 
 }  // namespace
 
@@ -59,7 +111,10 @@ void TForm1::runMissingFileSearch() {
   Label2->setCaption("Searching for missing files");
   Label2->repaint();
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
-  searchForMissingFiles(missingList, foundList);
+  {
+    WatchedSearch watched(*this);
+    searchForMissingFiles(missingList, foundList);
+  }
   Label2->setCaption(" ");
   Label3->setCaption(" ");
   repaint();

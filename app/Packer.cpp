@@ -72,6 +72,8 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
   Label1a = new vcl::TLabel(this, "Label1a", {24, 16, 3, 13});
+  // Empty but while the disk search runs, beside its status line.
+  Label4 = new vcl::TLabel(this, "Label4", {168, 0, 289, 13});
   Memo1 = new vcl::TMemo(this, "Memo1", {8, 32, 449, 289}, "Memo1");
   Memo1->setBorderStyle(vcl::bsNone);
   Memo1->setReadOnly(true);
@@ -115,6 +117,8 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   OnCreate = [this] { FormCreate(); };
   OnResize = [this] { FormResize(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnKeyDown = [this](unsigned short& key) { FormKeyDown(key); };
   Open1->OnClick = [this] { Open1Click(); };
   mru1->OnClick = [this] { mru1Click(); };
   mru2->OnClick = [this] { mru2Click(); };
@@ -128,6 +132,8 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 }
 
 TForm1::~TForm1() {
+  // The program never leaves the scratch files of a batch it did not wait for.
+  if (Timer1->enabled()) stopArchive();
   deleteLists();
   dropChangeRecord();
   delete database;
@@ -167,7 +173,7 @@ void TForm1::FormResize() { Memo1->setBounds({Memo1->left(), Memo1->top(), width
 // not for Corvane, and of several databases the first is taken. Nothing starts while the
 // archive batch of the last run is still at work.
 void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
-  if (Timer1->enabled()) return;
+  if (Timer1->enabled() || searching) return;
   for (const std::string& path : paths) {
     if (!isDatabasePath(path)) continue;
     databasePath = path;
@@ -204,6 +210,45 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::FormCloseQuery(bool& canClose) {
+  if (searching) {
+    searchStopAsked = true;
+    canClose = false;
+    return;
+  }
+  if (!Timer1->enabled()) return;
+  if (askingToStopArchive) {
+    canClose = false;
+    return;
+  }
+  askingToStopArchive = true;
+  const int answer = vcl::MessageBox(texts::kStopArchive, texts::kStopArchiveCaption, vcl::MB_OKCANCEL);
+  askingToStopArchive = false;
+  if (answer != vcl::IDOK) {
+    canClose = false;
+    return;
+  }
+  if (!Timer1->enabled()) return;
+  // The batch may have finished while the user was asked: nothing is half written then, and
+  // the archive is read back and reported as it would have been.
+  if (archiveBatchFinished()) {
+    finishArchive();
+  } else {
+    stopArchive();
+  }
+}
+
+void TForm1::FormKeyDown(unsigned short& key) {
+  if (key != vcl::VK_ESCAPE || !searching) return;
+  searchStopAsked = true;
+  key = 0;
+}
+
+void TForm1::enableMenus(bool enabled) {
+  File1->setEnabled(enabled);
+  Help1->setEnabled(enabled);
+}
 
 void TForm1::WhatisSelfextracting1Click() {
   Memo1->setText("");

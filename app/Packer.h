@@ -25,6 +25,7 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel* Label2;  // status line of the missing-file search
   vcl::TLabel* Label3;  // the path the disk search examines
   vcl::TLabel* Label1a;
+  vcl::TLabel* Label4;  // what the disk search has looked at, and what it has still to read
   vcl::TMemo* Memo1;    // the run's only report on screen
   vcl::TMainMenu* MainMenu1;
   vcl::TMenuItem* File1;
@@ -70,11 +71,20 @@ class TForm1 : public vcl::TForm {
   bool backupMade = false;                // the run's backup of the database is on disk
   bool backupFailed = false;              // no backup could be made: the run changes nothing
   bool journalWritten = false;            // the run's journal is written
+  bool searching = false;                 // the disk search runs
+  bool searchStopAsked = false;           // the user asked to stop it (close box, Escape)
+  bool askingToStopArchive = false;       // the question whether to stop the archive is up
+  std::string statusBeforeArchive;        // Label2's caption before "Writing the archive"
 
   // --- Handlers ---
   void FormCreate();
   void FormResize();
   void FormDropFiles(const std::vector<std::string>& paths);
+  // The close box: stops the disk search (the run goes on), or asks whether to stop the
+  // archive being written.
+  void FormCloseQuery(bool& canClose);
+  // Escape stops the disk search.
+  void FormKeyDown(unsigned short& key);
   void Open1Click();
   void mru1Click();
   void mru2Click();
@@ -93,6 +103,16 @@ class TForm1 : public vcl::TForm {
   void guideToMissingFiles();
   void runMissingFileSearch();
   void startArchive();
+  // Ends the archive batch under way: its programs stopped, the half archive and every
+  // scratch file removed.
+  void stopArchive();
+  void endArchiveWait();
+  // The batch has written its marker: the archive is whole.
+  bool archiveBatchFinished() const;
+  // After the batch: the read-back and its report, the scratch files removed.
+  void finishArchive();
+  // The File and Help menus, off while the disk search runs or the archive is written.
+  void enableMenus(bool enabled);
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
   void reportArchive(const std::string& archivePath);
 

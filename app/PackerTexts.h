@@ -126,4 +126,14 @@ inline constexpr char kGuideMe[] =
     "of click 'Cancel' and I will search the rest of the\n"
     "disk drive for any files that are still missing.";
 
+// The archive being written: the status line, and the close box's question.
+inline constexpr char kWritingArchive[] = "Writing the archive ";
+inline constexpr char kStopArchiveCaption[] = "Stop writing the archive?";
+inline constexpr char kStopArchive[] =
+    "Corvane is still writing the archive.\n"
+    "\n"
+    "Stop it and close Corvane? The part of the archive\n"
+    "written so far is removed; the links repaired in\n"
+    "the database stay repaired.";
+
 }  // namespace texts

@@ -15,6 +15,7 @@
 //   by path) is not followed again, so links that fan out to the same folders cost each folder
 //   one reading instead of one per path; folders that are no links are read as before;
 // - the progress label is repainted at a bounded rate (see Search.h).
+// The watch (Search.h) sees the counts at each repaint and may stop the search there.
 #include "media/Search.h"
 
 #include <chrono>
@@ -44,6 +45,7 @@ constexpr int kOpendirFailedStatus = 2;
 constexpr std::size_t kProgressPadding = 24;
 
 SearchClock g_clock = nullptr;
+SearchWatch g_watch;
 
 std::int64_t steadyMilliseconds() {
   using namespace std::chrono;
@@ -106,10 +108,13 @@ class MissingNames {
   TextSet names_;
 };
 
-// Label3 as the search's progress line.
+// Label3 as the search's progress line, and the watch told of the counts after each repaint.
 class ProgressLine {
  public:
   explicit ProgressLine(vcl::TLabel* label) : label_(label) {}
+
+  SearchProgress counts;
+  bool stopped = false;  // the watch asked to stop
 
   void show(std::string_view path) {
     std::string caption(path);
@@ -125,12 +130,20 @@ class ProgressLine {
     if (pending_) repaint(now());
   }
 
+  // The search reads no more.
+  void finish() {
+    flush();
+    counts.finished = true;
+    if (g_watch) g_watch(counts);
+  }
+
  private:
   void repaint(std::int64_t time) {
     label_->repaint();
     painted_ = true;
     pending_ = false;
     lastRepaint_ = time;
+    if (g_watch && g_watch(counts)) stopped = true;
   }
 
   vcl::TLabel* label_;
@@ -145,14 +158,19 @@ class Search {
       : missing_(missing), names_(missing), progress_(Form1->Label3), queue_(firstLevel(found)) {}
 
   void run() {
+    progress_.counts.foldersQueued = count(queue_.get());
     while (queue_ != nullptr && queue_->hasEntries()) {
-      for (const FileList* folder = queue_.get(); folder != nullptr; folder = folder->next) read(*folder);
+      for (const FileList* folder = queue_.get(); folder != nullptr && !progress_.stopped; folder = folder->next) {
+        read(*folder);
+      }
+      if (progress_.stopped) break;
       finishLevel();
       if (!missing_.hasEntries()) break;
       if (queue_ != nullptr && queue_->hasEntries()) continue;
       queueDriveRoots();
+      progress_.counts.foldersQueued = count(queue_.get());
     }
-    progress_.flush();
+    progress_.finish();
     if (missing_.hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
   }
 
@@ -179,7 +197,7 @@ class Search {
     }
     const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(viewOf(path), expected);
     if (!listing) {
-      progress_.flush();
+      progress_.finish();
       vcl::MessageBox(kOpendirFailed, path.cStr(), vcl::MB_OK);
       platform::endProcess(kOpendirFailedStatus);
     }
@@ -187,7 +205,10 @@ class Search {
     const std::size_t prefixLength = path.size() + (path.charAt(path.size() - 1) == '\\' ? 0 : 1);
     item.assign(viewOf(path));
     item.resize(prefixLength, '\\');
+    ++progress_.counts.foldersRead;
+    if (progress_.counts.foldersQueued > 0) --progress_.counts.foldersQueued;
     for (const platform::FolderEntry& entry : listing->entries) {
+      if (progress_.stopped) return;
       // "." and "..", and with them every name that begins with "..".
       if (entry.name[0] == '.' && (entry.name.size() == 1 || entry.name[1] == '.')) continue;
       item.resize(prefixLength);
@@ -208,10 +229,18 @@ class Search {
         } else {
           nextQueue_->insertPath(item.c_str());
         }
+        ++progress_.counts.foldersQueued;
       } else {
+        ++progress_.counts.filesSeen;
         names_.offer(missing_, item);
       }
     }
+  }
+
+  static std::uint64_t count(const FileList* list) {
+    std::uint64_t n = 0;
+    for (; list != nullptr && list->hasEntries(); list = list->next) ++n;
+    return n;
   }
 
   // The level read joins searched; the folders it found become the next level.
@@ -225,6 +254,7 @@ class Search {
       searched_->append(queue_.release());
     }
     queue_ = std::move(nextQueue_);
+    progress_.counts.foldersQueued = count(queue_.get());
   }
 
   // Nothing left below the folders read so far: the drive root of the first found file's folder
@@ -266,6 +296,12 @@ Str folderOf(const FileList& entry) {
 void searchForMissingFiles(FileList* missingList, FileList* foundList) {
   Search search(*missingList, *foundList);
   search.run();
+}
+
+SearchWatch setSearchWatch(SearchWatch watch) {
+  SearchWatch previous = std::move(g_watch);
+  g_watch = std::move(watch);
+  return previous;
 }
 
 SearchClock setSearchClock(SearchClock clock) {

@@ -1,6 +1,7 @@
 #pragma once
 // The breadth-first search of the disks for missing media files.
 #include <cstdint>
+#include <functional>
 
 #include "media/FileList.h"
 #include "text/Str.h"
@@ -27,3 +28,19 @@ inline constexpr std::int64_t kProgressRepaintMs = 40;
 using SearchClock = std::int64_t (*)();
 // Installs the clock (nullptr: the system's steady clock); returns the one it replaces.
 SearchClock setSearchClock(SearchClock clock);
+
+// What the search has done so far, for the person waiting for it.
+struct SearchProgress {
+  std::uint64_t foldersRead = 0;    // listed, their entries looked at
+  std::uint64_t filesSeen = 0;      // entries that are no folder to read
+  std::uint64_t foldersQueued = 0;  // found and still to be read
+  bool finished = false;            // the search reads no more
+};
+
+// The watch of a search: called with the progress just after each repaint of the progress
+// label, and once with finished set when the search reads no more (before its message box).
+// Returning true (not when finished) stops the search: it ends as if it had found nothing
+// more, the repairs made so far kept.
+using SearchWatch = std::function<bool(const SearchProgress&)>;
+// Installs the watch (an empty one: none); returns the one it replaces.
+SearchWatch setSearchWatch(SearchWatch watch);

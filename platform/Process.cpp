@@ -167,7 +167,7 @@ std::string g_cleanUpFiles[kMaxCleanUpFiles];
 volatile sig_atomic_t g_cleanUpCount = 0;
 
 // Only async-signal-safe calls here.
-void stopBatchAndCleanUp(int signalNumber) {
+void stopBatchGroupAndDeleteFiles() {
   const pid_t group = static_cast<pid_t>(g_batchGroup);
   if (group > 0 && kill(-group, SIGTERM) == 0) {
     // Wait until every program of the batch has gone, so none writes a scratch file afresh.
@@ -176,6 +176,10 @@ void stopBatchAndCleanUp(int signalNumber) {
     if (kill(-group, 0) == 0) kill(-group, SIGKILL);
   }
   for (int i = 0; i < g_cleanUpCount; ++i) unlink(g_cleanUpFiles[i].c_str());
+}
+
+void stopBatchAndCleanUp(int signalNumber) {
+  stopBatchGroupAndDeleteFiles();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -235,5 +239,40 @@ void endBatchCleanUp() {
   g_cleanUpCount = 0;
   g_batchGroup = -1;
 }
+
+void stopBatch() {
+  removeInterruptHandler();
+  stopBatchGroupAndDeleteFiles();
+  endBatchCleanUp();
+}
+
+namespace {
+
+volatile sig_atomic_t g_interruptRequested = 0;
+struct sigaction g_interruptBefore;
+bool g_takingInterrupt = false;
+
+void noteInterrupt(int) { g_interruptRequested = 1; }
+
+}  // namespace
+
+void takeInterruptAsRequest(bool on) {
+  g_interruptRequested = 0;
+  if (on == g_takingInterrupt) return;
+  if (on) {
+    sigaction(SIGINT, nullptr, &g_interruptBefore);
+    if (g_interruptBefore.sa_handler != SIG_IGN) {
+      struct sigaction action {};
+      action.sa_handler = noteInterrupt;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGINT, &action, nullptr);
+    }
+  } else {
+    sigaction(SIGINT, &g_interruptBefore, nullptr);
+  }
+  g_takingInterrupt = on;
+}
+
+bool interruptRequested() { return g_interruptRequested != 0; }
 
 }  // namespace platform

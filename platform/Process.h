@@ -41,5 +41,15 @@ bool startBatch(const std::string& windowsBatchPath);
 void cleanUpBatchOnInterrupt(const std::vector<std::string>& windowsPaths);
 // The batch has ended (or was never started): interrupts end the process as before.
 void endBatchCleanUp();
+// Stops the batch that startBatch started last, with every program it started (they remove
+// their own temporary files), and deletes the files given to cleanUpBatchOnInterrupt; then
+// as endBatchCleanUp. For a user who chose to stop it.
+void stopBatch();
+
+// While work that the user may stop runs (the disk search): Ctrl-C (SIGINT) asks to stop it
+// instead of ending the process. interruptRequested() tells whether it was pressed since.
+// A process told to ignore SIGINT keeps ignoring it.
+void takeInterruptAsRequest(bool on);
+bool interruptRequested();
 
 }  // namespace platform

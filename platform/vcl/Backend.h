@@ -50,6 +50,10 @@ class Backend {
   // Lets the user work with the application's forms; returns once app.terminated().
   virtual void runMainLoop(TApplication& app) = 0;
 
+  // Takes the input that waits (a close box, a key) without waiting for more, in the middle
+  // of a long computation; see TApplication::processMessages.
+  virtual void processMessages() {}
+
   // Notifications: what the model changed, so that a backend can show it. A backend that
   // builds a form's widgets does so when the form is first shown.
 

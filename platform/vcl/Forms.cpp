@@ -63,12 +63,21 @@ TModalResult TForm::showModal() {
 }
 
 void TForm::close() {
+  if (OnCloseQuery) {
+    bool canClose = true;
+    OnCloseQuery(canClose);
+    if (!canClose) return;
+  }
   if (modal_) {
     modalResult_ = mrCancel;
     return;
   }
   hide();
   if (Application != nullptr && Application->mainForm_ == this) Application->terminate();
+}
+
+void TForm::keyDown(unsigned short key) {
+  if (OnKeyDown) OnKeyDown(key);
 }
 
 void TForm::afterConstruction() { OnCreate(this); }
@@ -89,6 +98,8 @@ void TApplication::run() {
   mainForm_->show();
   if (!terminated_) backend().runMainLoop(*this);
 }
+
+void TApplication::processMessages() { backend().processMessages(); }
 
 void TApplication::showException(const Exception& error) {
   std::string text = error.message();

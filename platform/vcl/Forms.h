@@ -33,6 +33,14 @@ struct TSizeConstraints {
 // that no drive holds, or whose names have no 1252 form, are left out by the backend.
 using TDropFilesEvent = std::function<void(const std::vector<std::string>& windowsPaths)>;
 
+// Asked before the form closes; setting canClose to false keeps it open.
+using TCloseQueryEvent = std::function<void(bool& canClose)>;
+
+// A key pressed in the form that none of its controls took (VK_ESCAPE, ...). The handler may
+// set key to 0 to say it took the key.
+using TKeyEvent = std::function<void(unsigned short& key)>;
+constexpr unsigned short VK_ESCAPE = 0x1B;
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner, std::string name = "");
@@ -72,10 +80,13 @@ class TForm : public TWinControl {
   TModalResult modalResult() const { return modalResult_; }
   void setModalResult(TModalResult result) { modalResult_ = result; }
 
-  // What the close box does: a modal form ends with mrCancel; any other form is hidden, and
-  // when it is the application's main form the application terminates (its message loop ends
-  // once the running handler returns).
+  // What the close box does: OnCloseQuery may keep the form open; else a modal form ends with
+  // mrCancel, any other form is hidden, and when it is the application's main form the
+  // application terminates (its message loop ends once the running handler returns).
   void close();
+
+  // What a key of the user that no control took does: OnKeyDown with the key.
+  void keyDown(unsigned short key);
 
   // Fires OnCreate. TApplication::createForm calls it once the constructor has finished, as
   // the VCL fires OnCreate after the form is loaded; a form made otherwise calls it itself.
@@ -84,6 +95,8 @@ class TForm : public TWinControl {
   TNotifyEvent OnCreate;
   TNotifyEvent OnResize;
   TDropFilesEvent OnDropFiles;
+  TCloseQueryEvent OnCloseQuery;
+  TKeyEvent OnKeyDown;
 
  protected:
   void resized() override;
@@ -122,6 +135,10 @@ class TApplication : public TComponent {
   // Shows the main form and runs the backend's message loop until the application terminates.
   void run();
   void terminate() { terminated_ = true; }
+  // Lets the user act in the middle of a long computation that runs in an event handler:
+  // the backend takes the input that waits (a close box, a key) and returns at once. Static:
+  // the computation may run where no application object exists (tests of a form).
+  static void processMessages();
   bool terminated() const { return terminated_; }
 
   // The standard exception display: a message box with the application's title as caption

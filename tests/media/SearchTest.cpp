@@ -453,6 +453,55 @@ TEST_F(SearchTest, LinksFanningOutToTheSameFoldersReadEachFolderOnce) {
   EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
 }
 
+// The watch sees, at each repaint, what a person waiting is told: folders read, files looked
+// at, folders still to read; once more when the search ends. Asked to stop, the search ends
+// there as if it had found nothing more: what it repaired stays, the rest is reported missing.
+TEST_F(SearchTest, WatchSeesTheCountsAndStopsTheSearchKeepingItsRepairs) {
+  const int early = addMissing("a.jpg");
+  const int late = addMissing("z.jpg");
+  addFound("C:\\Pics\\found.jpg");
+  for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\2006\\x.jpg",
+                           "C:\\Pics\\2006\\Deep\\z.jpg"}) {
+    file(path);
+  }
+  std::vector<SearchProgress> seen;
+  std::vector<std::string> shownWhenSeen;
+  const SearchWatch previous = setSearchWatch([&](const SearchProgress& progress) {
+    seen.push_back(progress);
+    shownWhenSeen.push_back(examined().back());
+    return shownWhenSeen.back() == "C:\\Pics\\2006\\Deep";  // stop before Deep is read
+  });
+  ui_.press(vcl::IDOK);
+  search();
+  setSearchWatch(previous);
+
+  EXPECT_EQ(linkPathOnDisk(early), "C:\\Pics\\2005\\a.jpg") << "a repair before the stop is kept";
+  EXPECT_EQ(linkPathOnDisk(late), "Lost\\z.jpg");
+  EXPECT_EQ(stillMissing(), Paths{"Lost\\z.jpg"});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Some files could not be found.");
+  EXPECT_EQ(examined().back(), "C:\\Pics\\2006\\Deep") << "nothing read after the stop";
+
+  struct Counts {
+    const char* shown;
+    std::uint64_t foldersRead, filesSeen, foldersQueued;
+  };
+  // C:\Pics\ first, then its subfolders; the entry shown is counted once it is looked at.
+  const Counts expected[] = {
+      {"C:\\Pics\\2005", 1, 0, 0},        {"C:\\Pics\\2006", 1, 0, 1},          {"C:\\Pics\\found.jpg", 1, 0, 2},
+      {"C:\\Pics\\2005\\a.jpg", 2, 1, 1}, {"C:\\Pics\\2006\\Deep", 3, 2, 0},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected) + 1);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(shownWhenSeen[i], expected[i].shown) << i;
+    EXPECT_EQ(seen[i].foldersRead, expected[i].foldersRead) << expected[i].shown;
+    EXPECT_EQ(seen[i].filesSeen, expected[i].filesSeen) << expected[i].shown;
+    EXPECT_EQ(seen[i].foldersQueued, expected[i].foldersQueued) << expected[i].shown;
+    EXPECT_FALSE(seen[i].finished);
+  }
+  EXPECT_TRUE(seen.back().finished);
+}
+
 TEST_F(SearchTest, FolderOfAnEntryIsItsFullPathUpToTheLastSeparator) {
   struct Case {
     const char* databaseFolder;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "tools/common/TemporaryFile.h"
 #include "tools/zip/SelfExtractor.h"
 
 namespace tools::cmd {
@@ -130,9 +131,10 @@ int concatenateFiles(const std::vector<std::string>& hostSources, const std::str
   const bool program = endsWithProgramExtension(hostTarget);
   // The temporary file of a program keeps the target's extension.
   const std::string suffix = program ? std::string(kProgramExtension) : std::string();
-  std::string temporary = folderOf(hostTarget) + "/" + std::string(kTemporaryStem) + suffix;
-  Descriptor target(mkostemps(temporary.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
-  if (target.get() < 0) {
+  // Removed on every way out, also when the batch is stopped while it is written.
+  tools::TemporaryFile temporary(folderOf(hostTarget) + "/" + std::string(kTemporaryStem) + suffix,
+                                 static_cast<int>(suffix.size()));
+  if (temporary.fd() < 0) {
     const int error = errno;
     closeSources();
     return error;
@@ -140,17 +142,18 @@ int concatenateFiles(const std::vector<std::string>& hostSources, const std::str
 
   int error = 0;
   for (int source : sources) {
-    if (error == 0) error = appendFile(source, target.get());
+    if (error == 0) error = appendFile(source, temporary.fd());
   }
   closeSources();
-  if (error == 0 && close(target.release()) != 0) error = errno;
+  if (error == 0) error = temporary.close();
+  const std::string& path = temporary.path();
   if (error == 0 && program && hostSources.size() >= 2 && startsWithZipEntry(hostSources.back()) &&
       !startsWithZipEntry(hostSources.front())) {
-    adjustSelfExtractor(temporary);
+    adjustSelfExtractor(path);
   }
-  if (error == 0 && chmod(temporary.c_str(), newFileMode(program)) != 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), hostTarget.c_str()) != 0) error = errno;
-  if (error != 0) unlink(temporary.c_str());
+  if (error == 0 && chmod(path.c_str(), newFileMode(program)) != 0) error = errno;
+  if (error == 0 && rename(path.c_str(), hostTarget.c_str()) != 0) error = errno;
+  if (error == 0) temporary.release();
   return error;
 }
 

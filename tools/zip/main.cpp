@@ -28,6 +28,7 @@
 
 #include "platform/WinPath.h"
 #include "tools/common/Console.h"
+#include "tools/common/TemporaryFile.h"
 #include "tools/zip/Selection.h"
 #include "tools/zip/ZipWriter.h"
 
@@ -111,38 +112,26 @@ std::string folderOf(const std::string& hostPath) {
 }
 
 // The archive under construction: a new file beside the final one, removed unless it is
-// given the final name.
+// given the final name, also when the batch is stopped while it is written.
 class PendingArchive {
  public:
-  explicit PendingArchive(const std::string& finalPath) : final_(finalPath), path_(folderOf(finalPath) + "/" + kTemporaryName) {
-    fd_ = mkostemp(path_.data(), O_CLOEXEC);
-  }
-  ~PendingArchive() {
-    if (fd_ >= 0) close(fd_);
-    if (!done_) unlink(path_.c_str());
-  }
-  PendingArchive(const PendingArchive&) = delete;
-  PendingArchive& operator=(const PendingArchive&) = delete;
+  explicit PendingArchive(const std::string& finalPath) : final_(finalPath), file_(folderOf(finalPath) + "/" + kTemporaryName) {}
 
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
   // Makes the bytes durable and gives the file its final name; 0 or the errno.
   int commit() {
     const mode_t mask = umask(0);
     umask(mask);
-    if (fchmod(fd_, kNewFileMode & ~mask) != 0 || fsync(fd_) != 0) return errno;
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) return errno;
-    if (rename(path_.c_str(), final_.c_str()) != 0) return errno;
-    done_ = true;
+    if (fchmod(file_.fd(), kNewFileMode & ~mask) != 0 || fsync(file_.fd()) != 0) return errno;
+    if (const int error = file_.close(); error != 0) return error;
+    if (rename(file_.path().c_str(), final_.c_str()) != 0) return errno;
+    file_.release();
     return 0;
   }
 
  private:
   std::string final_;
-  std::string path_;
-  int fd_ = -1;
-  bool done_ = false;
+  tools::TemporaryFile file_;
 };
 
 // Opens a selected file for reading: a regular file, never a FIFO waiting for a writer.

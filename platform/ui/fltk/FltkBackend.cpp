@@ -68,6 +68,9 @@ class FltkBackend final : public vcl::Backend {
     while (!app.terminated() && app.mainForm() != nullptr) fltk::waitOnce();
   }
 
+  // The events that wait, handled now: a close box or a key in the middle of the computation.
+  void processMessages() override { Fl::check(); }
+
   void formShown(vcl::TForm& form) override {
     fltk::FormView* view = viewOf(&form);
     if (view == nullptr) {

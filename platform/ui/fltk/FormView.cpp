@@ -95,11 +95,16 @@ class FormWindow : public Fl_Double_Window {
 
  private:
   // FLTK calls a window's callback for its close box and for Escape. A form closes with the
-  // close box only: Escape presses the cancel button, when the form has one.
+  // close box only: Escape presses the cancel button, when the form has one, and comes here
+  // only when nothing took it; the form is told of the key.
   static void closeCallback(Fl_Widget* widget, void*) {
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
     FormView* view = static_cast<FormWindow*>(widget)->view_;
-    if (view != nullptr) guarded([view] { view->closeBox(); });
+    if (view == nullptr) return;
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+      guarded([view] { view->keyPressed(vcl::VK_ESCAPE); });
+      return;
+    }
+    guarded([view] { view->closeBox(); });
   }
 
   // Not while another window is modal: the form waits for it.
@@ -198,6 +203,8 @@ void FormView::userResized(int clientWidth, int clientHeight) {
 }
 
 void FormView::closeBox() { form_.close(); }
+
+void FormView::keyPressed(unsigned short key) { form_.keyDown(key); }
 
 void FormView::filesDropped(const std::vector<std::string>& hostPaths) {
   std::vector<std::string> windowsPaths;

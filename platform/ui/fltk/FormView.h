@@ -47,6 +47,8 @@ class FormView {
   // From the window: the user resized it, or pressed its close box.
   void userResized(int clientWidth, int clientHeight);
   void closeBox();
+  // A key that no widget took (VK_ESCAPE).
+  void keyPressed(unsigned short key);
   // Files dropped on the window, as host paths.
   void filesDropped(const std::vector<std::string>& hostPaths);
 

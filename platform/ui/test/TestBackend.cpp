@@ -78,6 +78,9 @@ std::string TestBackend::Step::describe() const {
     case Kind::Type: return "type " + quoted(text) + " into " + target;
     case Kind::CloseBox: return "close box";
     case Kind::Tick: return "tick";
+    case Kind::WhileBusy:
+      return (button == 0 ? "close box" : "key " + std::to_string(button)) + " while busy, once " + quoted(target) +
+             " is shown";
   }
   return {};
 }
@@ -108,6 +111,10 @@ TestBackend& TestBackend::type(std::string name, std::string text) {
 TestBackend& TestBackend::closeBox() { return add({Step::Kind::CloseBox, 0, {}, {}, 0}); }
 
 TestBackend& TestBackend::tick() { return add({Step::Kind::Tick, 0, {}, {}, 0}); }
+
+TestBackend& TestBackend::whileBusy(std::string text, unsigned short key) {
+  return add({Step::Kind::WhileBusy, key, std::move(text), {}, 0});
+}
 
 std::vector<Shown> TestBackend::shown(Shown::Kind kind) const {
   std::vector<Shown> result;
@@ -243,6 +250,9 @@ void TestBackend::act(vcl::TForm& form, const std::string& waiting) {
     case Step::Kind::Cancel:
       --next_;
       fail(waiting + ", but no message box or file dialog is shown");
+    case Step::Kind::WhileBusy:
+      --next_;
+      fail(waiting + ", but nothing is at work");
   }
 }
 
@@ -269,6 +279,20 @@ void TestBackend::runMainLoop(vcl::TApplication& app) {
   }
 }
 
+void TestBackend::processMessages() {
+  if (next_ >= steps_.size() || steps_[next_].kind != Step::Kind::WhileBusy || lastRepainted_ == nullptr) return;
+  const Step& step = steps_[next_];
+  if (lastRepaintedText_.rfind(step.target, 0) != 0) return;
+  vcl::TForm* form = lastRepainted_->parentForm();
+  if (form == nullptr) return;
+  ++next_;
+  if (step.button == 0) {
+    form->close();
+  } else {
+    form->keyDown(static_cast<unsigned short>(step.button));
+  }
+}
+
 void TestBackend::formShown(vcl::TForm& form) {
   if (form.modal()) return;  // recorded by runModal
   Shown record;
@@ -279,6 +303,8 @@ void TestBackend::formShown(vcl::TForm& form) {
 }
 
 void TestBackend::repaint(vcl::TControl& control) {
+  lastRepainted_ = &control;
+  lastRepaintedText_ = shownText(control);
   if (!recordRepaints_) return;
   Shown record;
   record.kind = Shown::Kind::Repaint;
@@ -295,6 +321,7 @@ void TestBackend::timerChanged(vcl::TTimer& timer) {
 }
 
 void TestBackend::destroying(vcl::TComponent& component) {
+  if (lastRepainted_ != nullptr && static_cast<vcl::TComponent*>(lastRepainted_) == &component) lastRepainted_ = nullptr;
   std::erase_if(timers_, [&](const Timer& t) { return t.component == &component; });
 }
 

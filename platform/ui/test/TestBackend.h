@@ -73,6 +73,10 @@ class TestBackend final : public vcl::Backend {
   TestBackend& closeBox();
   // A modal form or the main window: one tick of every running timer.
   TestBackend& tick();
+  // In the middle of a long computation (TApplication::processMessages), once a control was
+  // repainted last showing a text that starts with shownText: the close box of its form, or
+  // (key not 0) that key pressed in the form.
+  TestBackend& whileBusy(std::string shownText, unsigned short key = 0);
 
   // One tick of every running timer, in the order they were made; returns how many ticked.
   int tickTimers();
@@ -90,6 +94,7 @@ class TestBackend final : public vcl::Backend {
   std::optional<vcl::FileDialogChoice> runFileDialog(const vcl::TOpenDialog& dialog) override;
   void runModal(vcl::TForm& form) override;
   void runMainLoop(vcl::TApplication& app) override;
+  void processMessages() override;
   void formShown(vcl::TForm& form) override;
   void repaint(vcl::TControl& control) override;
   void timerChanged(vcl::TTimer& timer) override;
@@ -97,9 +102,9 @@ class TestBackend final : public vcl::Backend {
 
  private:
   struct Step {
-    enum class Kind { Press, Pick, Cancel, Click, Type, CloseBox, Tick };
+    enum class Kind { Press, Pick, Cancel, Click, Type, CloseBox, Tick, WhileBusy };
     Kind kind;
-    int button = 0;
+    int button = 0;  // for WhileBusy: the key, 0 for the close box
     std::string target;  // picked file, or the control's name
     std::string text;
     int filterIndex = 0;
@@ -122,6 +127,8 @@ class TestBackend final : public vcl::Backend {
   std::vector<Shown> shown_;
   std::vector<Timer> timers_;
   bool recordRepaints_ = true;
+  vcl::TControl* lastRepainted_ = nullptr;
+  std::string lastRepaintedText_;
 };
 
 }  // namespace ui

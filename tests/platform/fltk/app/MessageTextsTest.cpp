@@ -10,11 +10,16 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ArchiveCheck.h"
 #include "app/PackerTexts.h"
 #include "platform/ui/fltk/FltkBackend.h"
 #include "platform/ui/fltk/Metrics.h"
@@ -40,6 +45,18 @@ struct Message {
 
 // A folder path of the length a family folder on a second disk may have.
 const std::string kFolder = "C:\\Users\\Margaret\\Documents\\Genealogy\\Family Tree 2024\\";
+
+// More problems than the box names, each of a kind the read-back tells.
+std::vector<ArchiveProblem> manyProblems() {
+  const char* kinds[] = {"is not in the archive", "is not in the archive: the file is gone from the disk",
+                         "is damaged in the archive", "in the archive differs from the file on the disk",
+                         "cannot be read on the disk", "is in the archive, but Corvane did not put it there"};
+  std::vector<ArchiveProblem> problems;
+  for (int i = 0; i < 14; ++i) {
+    problems.push_back({"Photos\\Reunion 2019\\grandmother and the cousins " + std::to_string(i) + ".jpg", kinds[i % 6]});
+  }
+  return problems;
+}
 
 std::vector<Message> programMessages() {
   return {
@@ -67,6 +84,57 @@ std::vector<Message> programMessages() {
        "Windows file name cannot take."},
       {"one line of capitals", "W", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
       {"a line that ends the text", "Done", "Done!\n"},
+      {"no program folder", "Whoops!",
+       "The folder Corvane runs from has a name that cannot be given to zip.exe,\n"
+       "so the archive cannot be created. Move Corvane to a folder whose name\n"
+       "has only Western European letters and try again."},
+      {"batch not started", "Whoops!", "Couldn't start corvane-cmd to create the archive."},
+      {"stop the archive", texts::kStopArchiveCaption, texts::kStopArchive, vcl::MB_OKCANCEL, "message-stop-archive.png"},
+      {"archive not complete", "Whoops!", archiveProblemText(kFolder + "tree.zip", manyProblems()), vcl::MB_OK,
+       "message-archive-not-complete.png"},
+      {"archive not made", "Whoops!",
+       archiveProblemText(kFolder + "tree.zip", {{kFolder + "tree.zip", "is not there: the archiver did not make it"}})},
+      {"archive unreadable", "Whoops!",
+       archiveProblemText(kFolder + "tree.zip",
+                          {{kFolder + "tree.zip",
+                            "cannot be read back: it is damaged or cut short (the disk may be full)"},
+                           {"Photos\\2019 Reunion\\group.jpg", "cannot be read on the disk"}})},
+      {"backup failed", "Whoops!",
+       "Corvane could not make a backup of\n" + kFolder + "tree.paf\nas\n" + kFolder +
+           "tree (before Corvane).paf\nbecause the disk is full.\n\n"
+           "So that nothing can be lost, Corvane changes nothing\n"
+           "in the database this time: it repairs no links, but\n"
+           "lists the files and makes the archive as usual."},
+      {"journal not written", "Whoops!",
+       "Corvane could not write the list of its changes to\n" + kFolder +
+           "tree (changed by Corvane).txt\n\nThey cannot be undone from the File menu. The database\n"
+           "as it was before them is kept as\n" +
+           kFolder + "tree (before Corvane).paf"},
+      {"undo while archiving", "Undo", "Corvane is still making the archive. Wait for it to finish."},
+      {"nothing to undo", "Undo", "Corvane has no changes to " + kFolder + "tree.paf\nthat it could undo."},
+      {"no record to undo by", "Undo",
+       "Corvane has no record of how it left\n" + kFolder +
+           "tree.paf\n(its last run may not have finished), so it cannot tell\n"
+           "whether undoing would lose work. The file as it was\n"
+           "before Corvane's last run is kept as\n" +
+           kFolder + "tree (before Corvane).paf"},
+      {"undo cannot open", "Undo",
+       kFolder + "tree.paf\ncannot be opened: it is open in another program (PAF?),\n"
+                 "or it is not there. Close PAF, then try again."},
+      {"changed since", "Undo",
+       kFolder + "tree.paf\nhas changed since Corvane changed it (in PAF, perhaps).\n"
+                 "Undoing now would throw that work away, so Corvane\n"
+                 "leaves the file as it is. The file as it was before\n"
+                 "Corvane's last run is kept as\n" +
+           kFolder + "tree (before Corvane).paf"},
+      {"undo asks", "Undo",
+       "Corvane will put back " + kFolder + "tree.paf\nas it was before its last run. These changes are undone:\n\n" +
+           "Corvane changed the links below in " + kFolder + "tree.paf.",
+       vcl::MB_OKCANCEL},
+      {"undo failed", "Whoops!",
+       "Corvane could not put back " + kFolder + "tree.paf\nbecause the disk is full.\nThe file is as it was. "
+       "The file as it was before\nCorvane's last run is kept as\n" + kFolder + "tree (before Corvane).paf"},
+      {"undone", "Undo", kFolder + "tree.paf\nis as it was before Corvane's last run."},
   };
 }
 
@@ -185,6 +253,128 @@ TEST_F(MessageTexts, KeysInAMessageBox) {
     EXPECT_EQ(vcl::MessageBox(texts::kGuideMe, "Guide Me", c.buttons), c.answer) << c.what;
     EXPECT_TRUE(script.finished()) << c.what << ": " << script.waitingFor();
   }
+}
+
+// --- Every text the program's code hands to a message box is among those above ---
+
+// The C++ string literals in a piece of source, their escapes decoded; identifiers of text
+// constants (kName, texts::kName) in `names`.
+void literalsIn(const std::string& code, std::vector<std::string>& literals, std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      std::string text;
+      for (++i; i < code.size() && code[i] != '"'; ++i) {
+        if (code[i] != '\\') {
+          text += code[i];
+          continue;
+        }
+        const char e = code[++i];
+        if (e == 'n') {
+          text += '\n';
+        } else if (e == 'x') {
+          std::size_t used = 0;
+          text += static_cast<char>(std::stoi(code.substr(i + 1, 2), &used, 16));
+          i += used;
+        } else {
+          text += e;
+        }
+      }
+      literals.push_back(text);
+    } else if (c == 'k' && i + 1 < code.size() && std::isupper(static_cast<unsigned char>(code[i + 1])) &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(code[i - 1])) || code[i - 1] == '_'))) {
+      std::size_t end = i;
+      while (end < code.size() && (std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_')) ++end;
+      names.push_back(code.substr(i, end - i));
+      i = end - 1;
+    }
+  }
+}
+
+// The arguments of every MessageBox call in the file, as source text.
+std::vector<std::string> messageBoxCalls(const std::string& source) {
+  std::vector<std::string> calls;
+  const std::string call = "MessageBox(";
+  for (std::size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+    int depth = 0;
+    bool quoted = false;
+    std::size_t end = at + call.size() - 1;
+    for (; end < source.size(); ++end) {
+      const char c = source[end];
+      if (quoted) {
+        if (c == '\\') ++end;
+        if (c == '"') quoted = false;
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        break;
+      }
+    }
+    calls.push_back(source.substr(at + call.size(), end - at - call.size()));
+  }
+  return calls;
+}
+
+// Text constants defined in the source: `constexpr char kName[] = "..." "...";`.
+void textConstantsIn(const std::string& source, std::map<std::string, std::string>& constants) {
+  const std::string mark = "constexpr char ";
+  for (std::size_t at = source.find(mark); at != std::string::npos; at = source.find(mark, at + 1)) {
+    const std::size_t nameStart = at + mark.size();
+    const std::size_t bracket = source.find('[', nameStart);
+    const std::size_t end = source.find(";\n", nameStart);
+    if (bracket == std::string::npos || end == std::string::npos) continue;
+    std::vector<std::string> pieces;
+    std::vector<std::string> ignored;
+    literalsIn(source.substr(bracket, end - bracket), pieces, ignored);
+    std::string text;
+    for (const std::string& piece : pieces) text += piece;
+    constants[source.substr(nameStart, bracket - nameStart)] = text;
+  }
+}
+
+std::string readSource(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(MessageTextList, HoldsEveryTextTheProgramsCodeShowsInABox) {
+  const std::filesystem::path root = CORVANE_SOURCE_ROOT;
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"app", "media"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".cpp" || extension == ".h") files.push_back(entry.path());
+    }
+  }
+  std::map<std::string, std::string> shared;
+  textConstantsIn(readSource(root / "app" / "PackerTexts.h"), shared);
+  std::string listed;
+  for (const Message& m : programMessages()) listed += m.caption + "\n" + m.text + "\n";
+
+  int calls = 0;
+  for (const std::filesystem::path& file : files) {
+    const std::string source = readSource(file);
+    std::map<std::string, std::string> constants = shared;
+    textConstantsIn(source, constants);
+    for (const std::string& call : messageBoxCalls(source)) {
+      ++calls;
+      std::vector<std::string> pieces;
+      std::vector<std::string> names;
+      literalsIn(call, pieces, names);
+      for (const std::string& name : names) {
+        if (const auto found = constants.find(name); found != constants.end()) pieces.push_back(found->second);
+      }
+      for (const std::string& piece : pieces) {
+        EXPECT_NE(listed.find(piece), std::string::npos)
+            << file.filename().string() << ": a box shows \"" << piece << "\", which no listed message holds";
+      }
+    }
+  }
+  EXPECT_GT(calls, 0) << "no message box found in the sources under " << root;
 }
 
 }  // namespace
