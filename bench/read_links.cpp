@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
   }
   std::printf("links read with their path text: %d of %d\n", found, links);
   std::printf("file: %lld bytes\n", bytes);
+  std::printf("sequential read %.2f ms (processor %.2f ms), through the engine %.2f ms (processor %.2f ms)\n",
+              baseline * 1e3, baselineProcessor * 1e3, engine * 1e3, engineProcessor * 1e3);
   std::printf("ratio (every link and path through the engine / sequential read of the file): %.1f\n",
               engine / baseline);
   std::printf("ratio of processor time: %.1f\n", engineProcessor / baselineProcessor);
