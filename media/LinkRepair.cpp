@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string_view viewOf(const Str& text) {
-  return {text.cStr(), static_cast<std::size_t>(text.size())};
-}
-
 bool hasName(std::string_view path, std::string_view name) { return fileNamePart(path) == name; }
 
 // Offset of the kind-5 text holding exactly `text`, or what FindText answers (0 or below) when

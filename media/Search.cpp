@@ -52,10 +52,6 @@ std::int64_t steadyMilliseconds() {
 
 std::int64_t now() { return g_clock != nullptr ? g_clock() : steadyMilliseconds(); }
 
-std::string_view viewOf(const Str& text) {
-  return {text.cStr(), static_cast<std::size_t>(text.size())};
-}
-
 // Texts looked up by view, without a copy per look-up.
 struct TextHash {
   using is_transparent = void;
