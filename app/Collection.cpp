@@ -1,12 +1,12 @@
 // Collecting the media references of the open database into the three lists, rewriting stored
 // paths under the database folder into the ".\" form, and the two path conversions.
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "app/LinkPlace.h"
 #include "app/Packer.h"
+#include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "platform/Cp1252.h"
@@ -33,23 +33,6 @@ void appendMissing(FileList* list, const char* path, int linkNumber, const Media
   list->append(entry);
 }
 
-// Points link record n at the kind-5 text r (an existing one, else a new one) and writes the
-// record back. False when the text could not be stored or the record did not reach the file.
-bool rewriteLink(CPAFDatabase& database, int n, MediaLinkRecord& link, const std::string& r, TextRecord& text) {
-  int position = 0;
-  const std::u16string key = platform::ansiToWideText(r);
-  const int found = database.FindText(key.c_str(), 5, &text, &position);
-  int target = found;
-  if (found < 1) {
-    std::memset(&text, 0, sizeof text);
-    std::memcpy(text.text, r.data(), std::min(r.size(), sizeof text.text - 1));
-    target = r.size() < sizeof text.text ? database.AddTextRecord(&text, 5, position) : 0;
-  }
-  if (target < 1) return false;
-  link.pathText = target;
-  return database.WriteMediaLink(&link, n);
-}
-
 }  // namespace
 
 void TForm1::collectMediaFiles() {
@@ -66,7 +49,7 @@ void TForm1::collectMediaFiles() {
   const int linkCount = database->header.mediaLinkCount;  // a copy: the header is packed
   const int lastLink = std::min(linkCount, database->MediaLinkSlots());
   for (int n = 1; n <= lastLink; ++n) {
-    if (!database->ReadMediaLink(&link, n) || link.ownerType == 0 || link.pathText == 0) continue;
+    if (!database->ReadMediaLink(&link, n) || !isLink(link)) continue;
 
     const char* stored = database->GetText(link.pathText, &text);
     if (stored == nullptr || *stored == '\0') continue;
@@ -89,7 +72,8 @@ void TForm1::collectMediaFiles() {
       // into no list in this pass; the caller collects again. A rewrite that does not reach
       // the file (a full disk, no backup) leaves the link at its old path, found, and the run
       // reports the failed write.
-      if (rewriteLink(*database, n, link, ".\\" + place.belowFolder, text)) {
+      const std::string dotForm = ".\\" + place.belowFolder;
+      if (repointLink(*database, n, link, {dotForm}, dotForm)) {
         pathsRewritten = true;
       } else {
         appendEntry(foundList, p.c_str());

@@ -1,0 +1,108 @@
+// What a link record means: which slots hold a link, and re-pointing a link at a path text (an
+// existing one looked up in order, else a new one), written back into the file.
+#include <string>
+
+#include "database/MediaLink.h"
+#include "tests/database/DatabaseTestSupport.h"
+
+namespace {
+
+TEST(IsLink, NeedsAnOwnerTypeAndAPathText) {
+  MediaLinkRecord link{};
+  EXPECT_FALSE(isLink(link));
+  link.ownerType = paf::kOwnerIndividual;
+  EXPECT_FALSE(isLink(link));
+  link.pathText = 14;
+  EXPECT_TRUE(isLink(link));
+  link.ownerType = 0;
+  EXPECT_FALSE(isLink(link));
+}
+
+TEST(OwnerTypes, AreTheCodesTheFixtureWriterStores) {
+  EXPECT_EQ(paf::kOwnerIndividual, static_cast<unsigned>(fx::kOwnerIndividual));
+  EXPECT_EQ(paf::kOwnerMarriage, static_cast<unsigned>(fx::kOwnerMarriage));
+  EXPECT_EQ(paf::kOwnerSource, static_cast<unsigned>(fx::kOwnerSource));
+  EXPECT_EQ(paf::kOwnerUnread, static_cast<unsigned>(fx::kOwnerUnread));
+  EXPECT_EQ(paf::kOwnerCitation, static_cast<unsigned>(fx::kOwnerCitation));
+}
+
+class RepointLinkTest : public DatabaseTest {
+ protected:
+  // Link 1 names Photos\old.jpg; the texts given are stored (kind 5) beside it.
+  CPAFDatabase& openWith(std::initializer_list<const char*> texts) {
+    PafBuilder b;
+    b.addIndividual();
+    b.addText("Marlow", 1);
+    b.addMediaLink(fx::kOwnerIndividual, 1, "Photos\\old.jpg");
+    for (const char* text : texts) ids_.push_back(b.pathText(text));
+    image_ = b.build();
+    return open(image_);
+  }
+
+  // The path link 1 names in the file as it is now.
+  std::string pathOnDisk() {
+    CPAFDatabase reader;
+    MediaLinkRecord link{};
+    TextRecord text;
+    if (reader.Open(kDatabasePath, true) != 1 || !reader.ReadMediaLink(&link, 1)) return "(unreadable)";
+    const char* path = reader.GetText(link.pathText, &text);
+    return path == nullptr ? "(no text)" : path;
+  }
+
+  PafImage image_;
+  std::vector<TextId> ids_;
+};
+
+TEST_F(RepointLinkTest, TakesTheFirstReusableTextTheTreeHolds) {
+  CPAFDatabase& db = openWith({"C:\\Family\\a.jpg", ".\\a.jpg"});
+  const int textsBefore = db.header.textRecordCount;
+  MediaLinkRecord link;
+  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+
+  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
+
+  EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(ids_[0]));
+  EXPECT_EQ(pathOnDisk(), "C:\\Family\\a.jpg");
+  EXPECT_EQ(static_cast<int>(db.header.textRecordCount), textsBefore);
+}
+
+TEST_F(RepointLinkTest, LooksTheOthersUpInOrder) {
+  CPAFDatabase& db = openWith({".\\a.jpg"});
+  MediaLinkRecord link;
+  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+
+  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, "C:\\Family\\a.jpg"));
+
+  EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(ids_[0]));
+  EXPECT_EQ(pathOnDisk(), ".\\a.jpg");
+}
+
+TEST_F(RepointLinkTest, AddsTheTextWhenNoneIsStored) {
+  CPAFDatabase& db = openWith({});
+  const int textsBefore = db.header.textRecordCount;
+  MediaLinkRecord link;
+  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+
+  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
+
+  EXPECT_EQ(pathOnDisk(), ".\\a.jpg");
+  EXPECT_EQ(static_cast<int>(db.header.textRecordCount), textsBefore + 1);
+}
+
+TEST_F(RepointLinkTest, TextLongerThanARecordHoldsLeavesTheLinkAsItWas) {
+  CPAFDatabase& db = openWith({});
+  MediaLinkRecord link;
+  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+  const std::int32_t before = link.pathText;
+  const std::string longest(paf::kMaxStoredText, 'x');
+  const std::string tooLong(paf::kMaxStoredText + 1, 'x');
+
+  EXPECT_FALSE(repointLink(db, 1, link, {tooLong}, tooLong));
+  EXPECT_EQ(static_cast<int>(link.pathText), static_cast<int>(before));
+  EXPECT_EQ(pathOnDisk(), "Photos\\old.jpg");
+
+  EXPECT_TRUE(repointLink(db, 1, link, {longest}, longest));
+  EXPECT_EQ(pathOnDisk(), longest);
+}
+
+}  // namespace
