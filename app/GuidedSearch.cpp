@@ -1,9 +1,12 @@
 // Rescuing missing files: first the user points at them in file dialogs, then the disks are
 // searched for whatever is still missing.
+#include <string>
+
 #include "app/Packer.h"
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "media/Search.h"
 #include "platform/Exit.h"
@@ -17,10 +20,9 @@ namespace {
 // decide where the dialog opens.
 void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
   form.OpenDialog1->setFileName(pattern.cStr());
-  const std::string path = form.fullPathOf(form.missingList->path).cStr();
-  const std::string::size_type last = path.find_last_of(":\\/");
-  const std::string folder = last == std::string::npos ? std::string() : path.substr(0, last + 1);
-  const std::string name = last == std::string::npos ? path : path.substr(last + 1);
+  const Str path = form.fullPathOf(form.missingList->path);
+  const std::string folder(folderPart(viewOf(path)));
+  const std::string name(fileNamePart(viewOf(path)));
   form.OpenDialog1->setTitle(name.empty() ? texts::kOpenTitle : "Where is " + name + "?");
   form.OpenDialog1->setInitialDir(!folder.empty() && platform::isListableFolder(folder) ? folder : form.databaseFolder);
 }

@@ -6,6 +6,7 @@
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "platform/Cp1252.h"
 #include "platform/File.h"
 #include "platform/vcl/Registry.h"
@@ -196,8 +197,7 @@ void TForm1::mru4Click() { startRunFrom(mru4); }
 // and including its last separator. With no recent file it opens in its default folder.
 void TForm1::Open1Click() {
   const std::string path = splitCaption(mru1->caption()).path;
-  const std::string::size_type last = path.find_last_of(":\\/");
-  OpenDialog1->setInitialDir(last == std::string::npos ? std::string() : path.substr(0, last + 1));
+  OpenDialog1->setInitialDir(std::string(folderPart(path)));
   if (!OpenDialog1->execute()) return;
   databasePath = OpenDialog1->fileName();
   packDatabase();

@@ -6,6 +6,7 @@
 #include "app/options/Optionscrn.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/Exit.h"
@@ -48,8 +49,7 @@ void TForm1::packDatabase() {
   const std::u16string widePath = platform::ansiToWideText(databasePath);
   const int opened = database->Open(widePath.c_str(), false);
 
-  const std::string::size_type separator = databasePath.find_last_of(":\\/");
-  databaseFolder = separator == std::string::npos ? std::string() : databasePath.substr(0, separator + 1);
+  databaseFolder = folderPart(databasePath);
 
   IndividualRecord first;
   if (opened != CPAFDatabase::kOpened || !database->ReadIndividual(&first, 1)) {

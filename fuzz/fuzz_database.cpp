@@ -28,7 +28,7 @@
 #include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
-#include "media/LinkRepair.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/WinPath.h"

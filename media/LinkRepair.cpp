@@ -1,6 +1,6 @@
 // The link repair: re-pointing the multimedia link records of missing files at the path of a
 // file found elsewhere, in the database file itself.
-#include "media/LinkRepair.h"
+#include "media/FileList.h"
 
 #include <cstring>
 #include <string>
@@ -8,23 +8,13 @@
 #include "app/Packer.h"
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
-#include "media/FileList.h"
+#include "media/PathParts.h"
 
 namespace {
 
 bool hasName(std::string_view path, std::string_view name) { return fileNamePart(path) == name; }
 
 }  // namespace
-
-std::string_view fileNamePart(std::string_view path) {
-  const std::size_t last = path.find_last_of("\\:/");
-  return last == std::string_view::npos ? path : path.substr(last + 1);
-}
-
-Str fileNameOf(const Str& path) {
-  const std::string_view name = fileNamePart(viewOf(path));
-  return Str(name.data(), static_cast<int>(name.size()));
-}
 
 void FileList::repairFromFile(const char* filePath) {
   CPAFDatabase* const db = database();

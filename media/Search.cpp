@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/Packer.h"
-#include "media/LinkRepair.h"
+#include "media/PathParts.h"
 #include "platform/Exit.h"
 #include "platform/File.h"
 #include "platform/Folder.h"
@@ -255,8 +255,8 @@ class Search {
 
 Str folderOf(const FileList& entry) {
   const Str full = Form1->fullPathOf(entry.path);
-  const std::size_t last = viewOf(full).find_last_of("\\:/");
-  return last == std::string_view::npos ? Str("") : full.left(static_cast<int>(last) + 1);
+  const std::string_view folder = folderPart(viewOf(full));
+  return Str(folder.data(), static_cast<int>(folder.size()));
 }
 
 void searchForMissingFiles(FileList* missingList, FileList* foundList) {

@@ -1,7 +1,7 @@
 // The link repair: which missing entries a found file stands for, which path text their link
 // records get (an existing one, or a new one in the ".\" form), what is written into the
 // database file, and how the entries leave missingList.
-#include "media/LinkRepair.h"
+#include "media/PathParts.h"
 
 #include <gtest/gtest.h>
 
