@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ArchiveBatch.h"
-#include "app/LinkPlace.h"
+#include "media/LinkPlace.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"

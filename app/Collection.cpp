@@ -1,17 +1,14 @@
-// Collecting the media references of the open database into the three lists, rewriting stored
-// paths under the database folder into the ".\" form, and the two path conversions.
+// Collecting the media references of the open database into the three lists, and rewriting
+// stored paths under the database folder into the ".\" form.
 #include <algorithm>
-#include <optional>
 #include <string>
 
-#include "app/LinkPlace.h"
 #include "app/Packer.h"
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
-#include "platform/Cp1252.h"
+#include "media/LinkPlace.h"
 #include "platform/File.h"
-#include "platform/WinPath.h"
 
 namespace {
 
@@ -103,36 +100,4 @@ void TForm1::collectMediaFiles() {
   FileList::setDatabase(database);
   outsideList = finished(outsideList);
   foundList = finished(foundList);
-}
-
-Str TForm1::fullPathOf(const char* storedPath) const {
-  const Str s(storedPath);
-  if (s.charAt(1) == ':') return s;
-  if (s.charAt(0) == '.' && s.charAt(1) == '\\') return Str(databaseFolder.c_str()) + s.from(2);
-  return Str(databaseFolder.c_str()) + s;
-}
-
-Str TForm1::fullPathOf(const Str& storedPath) const { return fullPathOf(storedPath.cStr()); }
-
-// The comparison with the database folder ignores letter case here, unlike the rewrite of the
-// collection. A full path and the folder are taken in full form first, so that no stored form
-// ever holds "..": a path that climbs out of the folder is stored as the full path it leads to.
-Str TForm1::storedFormOf(const Str& fullPath) const {
-  std::string path = fullPath.cStr();
-  std::string folder = databaseFolder;
-  if (hasDrive(path) && hasDrive(folder)) {
-    const std::optional<std::string> fullFile = platform::fullWindowsPath(path);
-    const std::optional<std::string> fullFolder = platform::fullWindowsPath(folder);
-    if (fullFile && fullFolder) {
-      path = *fullFile;
-      folder = fullFolder->back() == '\\' ? *fullFolder : *fullFolder + '\\';
-    }
-  }
-  const Str full(path.c_str());
-  const int folderLength = static_cast<int>(folder.size());
-  const Str head = full.left(folderLength);
-  if (platform::ansiToLower(head.cStr()) == platform::ansiToLower(folder)) {
-    return Str(".\\") + full.from(folderLength);
-  }
-  return full;
 }

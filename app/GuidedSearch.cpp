@@ -6,6 +6,7 @@
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/LinkPlace.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "media/Search.h"
@@ -14,13 +15,18 @@
 
 namespace {
 
+constexpr char kOpendirFailed[] = "opendir failed";
+constexpr int kOpendirFailedStatus = 2;
+constexpr char kNotAllFound[] = "Some files could not be found.";
+constexpr char kWarning[] = "Warning";
+
 // Points the file dialog at the first missing file: titled with its name, opening in the folder
 // where the database expects it, or in the database's own folder when that one is gone. The
 // file name goes back to the pattern each time, since a picked file's folder would otherwise
 // decide where the dialog opens.
 void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
   form.OpenDialog1->setFileName(pattern.cStr());
-  const Str path = form.fullPathOf(form.missingList->path);
+  const Str path = fullPathOf(form.databaseFolder, form.missingList->path);
   const std::string folder(folderPart(viewOf(path)));
   const std::string name(fileNamePart(viewOf(path)));
   form.OpenDialog1->setTitle(name.empty() ? texts::kOpenTitle : "Where is " + name + "?");
@@ -49,7 +55,7 @@ void TForm1::guideToMissingFiles() {
   for (;;) {
     aimAtFirstMissingFile(*this, pattern);
     if (!OpenDialog1->execute()) break;
-    missingList->repairFromFile(OpenDialog1->fileName().c_str());
+    if (missingList->repairFromFile(OpenDialog1->fileName().c_str(), mediaSettings())) linksChanged = true;
     Memo1->setText(missingText(missingList).cStr());
     if (!missingList->hasEntries() || !database->WritesAllowed()) break;
   }
@@ -61,8 +67,27 @@ void TForm1::runMissingFileSearch() {
   Label2->setCaption("Searching for missing files");
   Label2->repaint();
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
-  searchForMissingFiles(missingList, foundList);
+  const SearchResult result = searchForMissingFiles(missingList, foundList, mediaSettings(), [this](const std::string& text) {
+    Label3->setCaption(text);
+    Label3->repaint();
+  });
+  if (result.linksChanged) linksChanged = true;
+  // A folder that cannot be listed ends the program, the repairs made so far kept.
+  if (result.unreadableFolder) {
+    vcl::MessageBox(kOpendirFailed, *result.unreadableFolder, vcl::MB_OK);
+    platform::endProcess(kOpendirFailedStatus);
+  }
+  if (missingList->hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
   Label2->setCaption(" ");
   Label3->setCaption(" ");
   repaint();
+}
+
+MediaSettings TForm1::mediaSettings() const {
+  MediaSettings settings;
+  settings.databaseFolder = databaseFolder;
+  settings.normalizePaths = normalizePaths;
+  settings.otherDrives = otherDrives;
+  settings.otherDriveLetters = otherDriveLetters;
+  return settings;
 }

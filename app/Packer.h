@@ -1,7 +1,8 @@
 #pragma once
 // The main window: its components and menu, the state that packing runs share, and the steps
-// of a run. One object, Form1, known program-wide: the options dialog, the missing-file search
-// and the link repair reach the run state through it.
+// of a run. One object, Form1, known program-wide: the options dialog reaches the run state
+// through it. The media lists below it are handed what they need (mediaSettings) and never
+// reach back.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "text/Str.h"
 
@@ -116,10 +118,8 @@ class TForm1 : public vcl::TForm {
   // is stored back so), with "&&" read as the one "&" of the path.
   std::string stripAccelerator(vcl::TMenuItem* item);
 
-  // Stored path of a media file <-> its full path, against databaseFolder.
-  Str fullPathOf(const char* storedPath) const;
-  Str fullPathOf(const Str& storedPath) const;
-  Str storedFormOf(const Str& fullPath) const;
+  // What the link repair and the missing-file search are told of this run's settings.
+  MediaSettings mediaSettings() const;
 
  private:
   void startRunFrom(vcl::TMenuItem* item);

@@ -195,10 +195,9 @@ void collectAndRepair(TForm1& form) {
     for (const FileList* e = form.missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
       names.emplace(fileNamePart(e->path.cStr()));
     }
-    form.linksChanged = false;
     for (const std::string& name : names) {
       if (!form.missingList->hasEntries()) break;
-      form.missingList->repairFromFile((kFoundFolder + name).c_str());
+      form.missingList->repairFromFile((kFoundFolder + name).c_str(), form.mediaSettings());
     }
   }
   FileList::setDatabase(nullptr);

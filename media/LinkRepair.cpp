@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/Packer.h"
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
+#include "media/LinkPlace.h"
+#include "media/MediaSettings.h"
 #include "media/PathParts.h"
 
 namespace {
@@ -16,14 +17,15 @@ bool hasName(std::string_view path, std::string_view name) { return fileNamePart
 
 }  // namespace
 
-void FileList::repairFromFile(const char* filePath) {
+bool FileList::repairFromFile(const char* filePath, const MediaSettings& settings) {
   CPAFDatabase* const db = database();
   const Str fullPath(filePath);
   const std::string_view name = fileNamePart(viewOf(fullPath));
   // A path ending in a separator names no file; with an empty name it would match every
   // record whose path text cannot be read.
-  if (db == nullptr || Form1 == nullptr || name.empty() || !hasEntries()) return;
+  if (db == nullptr || name.empty() || !hasEntries()) return false;
 
+  bool changed = false;
   FileList* previous = nullptr;
   FileList* entry = this;
   while (entry != nullptr) {
@@ -37,12 +39,10 @@ void FileList::repairFromFile(const char* filePath) {
       if (hasName(current == nullptr ? std::string_view() : std::string_view(current), name)) {
         // An existing text holding the full path, else one holding its stored form, else a new
         // one. A link that did not reach the file is not repaired: its entry stays missing.
-        const Str stored = Form1->storedFormOf(fullPath);
-        const Str& added = Form1->normalizePaths ? stored : fullPath;
-        if (repointLink(*db, entry->linkRecord, link, {viewOf(fullPath), viewOf(stored)}, viewOf(added))) {
-          Form1->linksChanged = true;
-          repaired = true;
-        }
+        const Str stored = storedFormOf(settings.databaseFolder, fullPath);
+        const Str& added = settings.normalizePaths ? stored : fullPath;
+        repaired = repointLink(*db, entry->linkRecord, link, {viewOf(fullPath), viewOf(stored)}, viewOf(added));
+        changed = changed || repaired;
       }
     }
     if (repaired) {
@@ -52,4 +52,5 @@ void FileList::repairFromFile(const char* filePath) {
       entry = entry->next;
     }
   }
+  return changed;
 }

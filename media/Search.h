@@ -1,29 +1,46 @@
 #pragma once
-// The breadth-first search of the disks for missing media files.
+// The breadth-first search of the disks for missing media files. It shows nothing and ends
+// nothing itself: where it is goes to the caller's progress line, and how it ended comes back
+// as its result, for the caller to tell the user.
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "media/FileList.h"
+#include "media/MediaSettings.h"
 #include "text/Str.h"
-
-// Reads the folders of the found files level by level, then the drive root of the first one and
-// the further drives the user named, and offers every file met to missingList->repairFromFile.
-// REQUIRES: both lists exist; foundList has at least one entry.
-//
-// Progress: Form1->Label3's caption follows every entry examined (its path and 24 blanks). The
-// label is repainted for the first entry, then whenever at least kProgressRepaintMs passed on
-// the search clock since its last repaint, and once more, when its caption changed since, before
-// a message box and at the end of the search; a screen cannot show more, and a repaint per entry
-// would cost more than the reading.
-void searchForMissingFiles(FileList* missingList, FileList* foundList);
-
-// The full path of the entry's stored path up to and including its last "\", ":" or "/"; the
-// empty text when it has none.
-Str folderOf(const FileList& entry);
 
 inline constexpr std::int64_t kProgressRepaintMs = 40;
 
-// The clock that paces the repaints: milliseconds from any fixed start, never going back. The
-// one time source of the search; tests install their own to make the repaints predictable.
+// Shows the progress line's new text at once: the path of the entry examined and 24 blanks.
+// The search calls it for the first entry, then whenever at least kProgressRepaintMs passed on
+// the search clock since the last call, and once more, when the path changed since, when it
+// ends or stops; a screen cannot show more, and a repaint per entry would cost more than the
+// reading.
+using SearchProgress = std::function<void(const std::string& text)>;
+
+struct SearchResult {
+  bool linksChanged = false;  // the link repair changed at least one link record
+  // The folder that could not be listed (a drive without a folder behind it among them): the
+  // search stopped there. nullopt when it read every folder it meant to.
+  std::optional<std::string> unreadableFolder;
+};
+
+// Reads the folders of the found files level by level, then the drive root of the first one and
+// the further drives of the settings, and offers every file met to missingList->repairFromFile,
+// until no entry is missing or nothing is left to read. Missing entries left afterwards were
+// found nowhere.
+// REQUIRES: both lists exist; foundList has at least one entry.
+SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
+                                   const SearchProgress& progress);
+
+// The full path of the entry's stored path (fullPathOf) up to and including its last "\", ":"
+// or "/"; the empty text when it has none.
+Str folderOf(const FileList& entry, const std::string& databaseFolder);
+
+// The clock that paces the progress calls: milliseconds from any fixed start, never going back.
+// The one time source of the search; tests install their own to make the calls predictable.
 using SearchClock = std::int64_t (*)();
 // Installs the clock (nullptr: the system's steady clock); returns the one it replaces.
 SearchClock setSearchClock(SearchClock clock);

@@ -1,8 +1,8 @@
 #pragma once
 // A family in a throw-away prefix for the link repair and the disk search: the database
 // C:\Fam\tree.paf written by the fixture writer from a description, opened for writing and set
-// as the lists' database, the main window (Form1) with C:\Fam\ as its database folder, and
-// helpers to build missingList and to read back what the repair wrote into the file.
+// as the lists' database, the run's settings with C:\Fam\ as the database folder, and helpers
+// to build missingList, to repair, and to read back what the repair wrote into the file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/MediaSettings.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,9 +23,8 @@ class FamilyFixture : public ::testing::Test {
 
   FamilyFixture() {
     prefix_.addDrive('C');
-    form_ = std::make_unique<TForm1>(nullptr);
-    form_->databaseFolder = "C:\\Fam\\";
-    form_->normalizePaths = true;
+    settings_.databaseFolder = "C:\\Fam\\";
+    settings_.normalizePaths = true;
   }
   ~FamilyFixture() override { FileList::setDatabase(nullptr); }
 
@@ -54,6 +53,12 @@ class FamilyFixture : public ::testing::Test {
     } else {
       list->append(entry);
     }
+  }
+
+  // Offers the file to the list's link repair, as a run does; linksChanged_ tells whether any
+  // repair so far changed a link record.
+  void repair(FileList& missing, const std::string& file) {
+    if (missing.repairFromFile(file.c_str(), settings_)) linksChanged_ = true;
   }
 
   // The path of the link record's pathText, read from the file as it is now with an engine of
@@ -95,7 +100,8 @@ class FamilyFixture : public ::testing::Test {
   }
 
   corvane::testing::TempPrefix prefix_;
-  std::unique_ptr<TForm1> form_;
+  MediaSettings settings_;
+  bool linksChanged_ = false;
   corvane::testing::PafBuilder family_;
   int rin_ = family_.addIndividual();
   corvane::testing::PafImage image_;
