@@ -1,6 +1,8 @@
 // Collecting the media references of the open database into the three lists, and rewriting
 // stored paths under the database folder into the ".\" form.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/Packer.h"
@@ -30,6 +32,41 @@ void appendMissing(FileList* list, const char* path, int linkNumber, const Media
   list->append(entry);
 }
 
+// Where the file of a stored path is, tested in one place (LinkPlace.h), so that the file tested
+// is the file the archiver packs.
+struct StoredFile {
+  enum class Kind {
+    kInside,          // a path without drive whose file lies below the database folder
+    kOutside,         // a file elsewhere: another folder, another drive, or a path climbing out
+    kFullPathInside,  // a full path (with drive) whose file lies below the database folder
+    kMissing,         // no file at all
+  };
+  Kind kind;
+  LinkPlace place;
+};
+
+StoredFile storedFile(const std::string& databaseFolder, const std::string& stored) {
+  using Kind = StoredFile::Kind;
+  const LinkPlace place = placeOfLink(databaseFolder, stored);
+  if (!hasDrive(stored)) {
+    // Read below the folder first, then as given.
+    if (!place.fullPath.empty() && platform::fileExists(place.fullPath)) {
+      return {place.inside() ? Kind::kInside : Kind::kOutside, place};
+    }
+    return {platform::fileExists(stored) ? Kind::kOutside : Kind::kMissing, place};
+  }
+  if (!platform::fileExists(stored)) return {Kind::kMissing, place};
+  return {place.inside() ? Kind::kFullPathInside : Kind::kOutside, place};
+}
+
+// The stored path of a path text; nullopt when it cannot be read or is empty.
+std::optional<std::string> storedPathOf(CPAFDatabase& database, std::int32_t pathText) {
+  TextRecord text;
+  const char* stored = database.GetText(pathText, &text);
+  if (stored == nullptr || *stored == '\0') return std::nullopt;
+  return std::string(stored);
+}
+
 }  // namespace
 
 void TForm1::collectMediaFiles() {
@@ -40,64 +77,71 @@ void TForm1::collectMediaFiles() {
   pathsRewritten = false;
 
   MediaLinkRecord link;
-  TextRecord text;
   // mediaLinkCount comes from the file: numbers above the last one with a page cannot be read,
   // and a count of 2^31 - 1 must neither keep the run busy for minutes nor overflow n.
   const int linkCount = database->header.mediaLinkCount;  // a copy: the header is packed
   const int lastLink = std::min(linkCount, database->MediaLinkSlots());
   for (int n = 1; n <= lastLink; ++n) {
     if (!database->ReadMediaLink(&link, n) || !isLink(link)) continue;
-
-    const char* stored = database->GetText(link.pathText, &text);
-    if (stored == nullptr || *stored == '\0') continue;
-    const std::string p = stored;  // the scratch record is reused below
-
-    // One place per path: the file tested here is the file the archiver packs.
-    const LinkPlace place = placeOfLink(databaseFolder, p);
-    const bool escapes = !hasDrive(p) && !place.inside() && !place.fullPath.empty();
-    if (!hasDrive(p) && place.inside() && platform::fileExists(place.fullPath)) {
-      appendEntry(foundList, p.c_str());
-    } else if (escapes && platform::fileExists(place.fullPath)) {
-      // A relative path that climbs out of the folder: outside, never packed.
-      appendEntry(foundList, p.c_str());
-      appendEntry(outsideList, p.c_str());
-    } else if (!platform::fileExists(p)) {
-      appendMissing(missingList, p.c_str(), n, link);
-      continue;  // the second path is not looked at
-    } else if (hasDrive(p) && place.inside()) {
-      // A full path under the database folder: store it as ".\" + the rest. The file goes
-      // into no list in this pass; the caller collects again. A rewrite that does not reach
-      // the file (a full disk, no backup) leaves the link at its old path, found, and the run
-      // reports the failed write.
-      const std::string dotForm = ".\\" + place.belowFolder;
-      if (repointLink(*database, n, link, {dotForm}, dotForm)) {
-        pathsRewritten = true;
-      } else {
-        appendEntry(foundList, p.c_str());
-      }
-    } else {
-      appendEntry(foundList, p.c_str());
-      appendEntry(outsideList, p.c_str());
-    }
-
-    if (link.secondPathText == 0) continue;
-    const char* second = database->GetText(link.secondPathText, &text);
-    if (second == nullptr || *second == '\0') continue;
-    const std::string q = second;
-    const LinkPlace secondPlace = placeOfLink(databaseFolder, q);
-    const bool joinedExists = !hasDrive(q) && !secondPlace.fullPath.empty() && platform::fileExists(secondPlace.fullPath);
-    if (joinedExists && secondPlace.inside()) {
-      appendEntry(foundList, q.c_str());
-    } else if (joinedExists || platform::fileExists(q)) {
-      appendEntry(foundList, q.c_str());
-      appendEntry(outsideList, q.c_str());
-    } else {
-      appendMissing(missingList, q.c_str(), n, link);
-    }
+    if (!collectFirstPath(n, link)) continue;  // missing: the second path is not looked at
+    collectSecondPath(n, link);
   }
 
   missingList = finished(missingList);
   FileList::setDatabase(database);
   outsideList = finished(outsideList);
   foundList = finished(foundList);
+}
+
+bool TForm1::collectFirstPath(int n, MediaLinkRecord& link) {
+  using Kind = StoredFile::Kind;
+  const std::optional<std::string> p = storedPathOf(*database, link.pathText);
+  if (!p) return false;
+  const StoredFile file = storedFile(databaseFolder, *p);
+  switch (file.kind) {
+    case Kind::kInside:
+      appendEntry(foundList, p->c_str());
+      return true;
+    case Kind::kOutside:
+      appendEntry(foundList, p->c_str());
+      appendEntry(outsideList, p->c_str());
+      return true;
+    case Kind::kMissing:
+      appendMissing(missingList, p->c_str(), n, link);
+      return false;
+    case Kind::kFullPathInside: {
+      // A full path under the database folder: store it as ".\" + the rest. The file goes into
+      // no list in this pass; the caller collects again. A rewrite that does not reach the file
+      // (a full disk, no backup) leaves the link at its old path, found, and the run reports the
+      // failed write.
+      const std::string dotForm = ".\\" + file.place.belowFolder;
+      if (repointLink(*database, n, link, {dotForm}, dotForm)) {
+        pathsRewritten = true;
+      } else {
+        appendEntry(foundList, p->c_str());
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+// The second path is never rewritten: a full path under the folder counts as outside.
+void TForm1::collectSecondPath(int n, const MediaLinkRecord& link) {
+  if (link.secondPathText == 0) return;
+  const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
+  if (!q) return;
+  switch (storedFile(databaseFolder, *q).kind) {
+    case StoredFile::Kind::kInside:
+      appendEntry(foundList, q->c_str());
+      break;
+    case StoredFile::Kind::kOutside:
+    case StoredFile::Kind::kFullPathInside:
+      appendEntry(foundList, q->c_str());
+      appendEntry(outsideList, q->c_str());
+      break;
+    case StoredFile::Kind::kMissing:
+      appendMissing(missingList, q->c_str(), n, link);
+      break;
+  }
 }

@@ -17,6 +17,7 @@
 class CPAFDatabase;
 class ChangeJournal;
 class FileList;
+struct MediaLinkRecord;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -89,11 +90,30 @@ class TForm1 : public vcl::TForm {
   void Undo1Click();
 
   // --- Steps of a run ---
+  // The whole run on databasePath, after the options dialog, in the steps below: open, collect,
+  // show, write the listing, rescue and collect again, finish.
   void packDatabase();
+  // Drops the last run's database and lists and opens databasePath for writing; false, once the
+  // user was told and the window closes, when it is no PAF database with anyone in it.
+  bool openChosenDatabase();
+  // The three lists anew. A pass that rewrote stored paths into the ".\" form listed those
+  // files nowhere, so one more pass follows it; true when one did.
+  bool collectLists();
+  // One pass over the link records into the three lists (Collection.cpp).
   void collectMediaFiles();
+  // The found files in the memo; with no media at all, "All Done" and the end of the program.
+  void showFoundFiles();
+  // The listing file, written before any rescue: the state after the collection.
+  void writeListingFile();
+  // The missing files in the memo, their rescue when the settings ask for it and the database
+  // takes writes, and the lists again when a link changed.
+  void rescueAndCollectAgain();
   void rescueMissingFiles();
   void guideToMissingFiles();
   void runMissingFileSearch();
+  // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
+  // archive.
+  void finishRun();
   void startArchive();
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
   void reportArchive(const std::string& archivePath);
@@ -122,6 +142,11 @@ class TForm1 : public vcl::TForm {
   MediaSettings mediaSettings() const;
 
  private:
+  // The collection of one link record's paths: the first (false when it is missing or
+  // unreadable, and the second is not looked at; a full path under the database folder is
+  // rewritten), then the second (never rewritten).
+  bool collectFirstPath(int n, MediaLinkRecord& link);
+  void collectSecondPath(int n, const MediaLinkRecord& link);
   void startRunFrom(vcl::TMenuItem* item);
   void deleteLists();
 };
