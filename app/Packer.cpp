@@ -69,7 +69,14 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   setBounds({192, 114, 469, 379});
   // Small enough for a small screen, large enough that the memo keeps a few lines.
   setConstraints({kMinWidth, kMinHeight});
+  // Components in the order of the form description.
+  createLabelsAndMemo();
+  createMenu();
+  createDialogsAndTimer();
+  bindHandlers();
+}
 
+void TForm1::createLabelsAndMemo() {
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
   Label1a = new vcl::TLabel(this, "Label1a", {24, 16, 3, 13});
@@ -78,7 +85,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Memo1->setReadOnly(true);
   Memo1->setScrollBars(vcl::ssBoth);
   Memo1->setTabOrder(0);
+}
 
+void TForm1::createMenu() {
   MainMenu1 = new vcl::TMainMenu(this, "MainMenu1");
   File1 = new vcl::TMenuItem(MainMenu1->items(), "File1", "&File");
   Open1 = new vcl::TMenuItem(File1, "Open1", "&Open");
@@ -97,7 +106,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Exit1->setShortCut(vcl::scCtrl | 'Q');
   About1->setShortCut(vcl::VK_F1);
   setMenu(MainMenu1);
+}
 
+void TForm1::createDialogsAndTimer() {
   OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");
   OpenDialog1->setDefaultExt(".paf");
   OpenDialog1->setFilter(texts::kOpenFilter);
@@ -112,7 +123,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 
   Timer1 = new vcl::TTimer(this, "Timer1");
   Timer1->setEnabled(false);
+}
 
+void TForm1::bindHandlers() {
   OnCreate = [this] { FormCreate(); };
   OnResize = [this] { FormResize(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };

@@ -142,6 +142,11 @@ class TForm1 : public vcl::TForm {
   MediaSettings mediaSettings() const;
 
  private:
+  // The parts of the constructor, in the order of the form description.
+  void createLabelsAndMemo();
+  void createMenu();
+  void createDialogsAndTimer();
+  void bindHandlers();
   // The collection of one link record's paths: the first (false when it is missing or
   // unreadable, and the second is not looked at; a full path under the database folder is
   // rewritten), then the second (never rewritten).
