@@ -1,32 +1,13 @@
 // The disk search as the run shows it: the progress line in Label3, the warning when files are
 // still missing, and the end of the program when a folder cannot be listed.
 #include "tests/app/RunTestSupport.h"
+#include "tests/support/LinksOnDisk.h"
 
 namespace {
 
 const std::string kBlanks(24, ' ');
 
-class DiskSearchTest : public RunTest {
- protected:
-  // A family whose links, owned by individual 1, name the paths.
-  static PafImage familyLinking(const std::vector<std::string>& paths) {
-    PafBuilder b;
-    b.addIndividual();
-    b.addText("Marlow", 1);
-    for (const std::string& path : paths) b.addMediaLink(fx::kOwnerIndividual, 1, path);
-    return b.build();
-  }
-
-  // The path of link `number` in the database file as it is now.
-  std::string linkPathOnDisk(int number) const {
-    CPAFDatabase reader;
-    MediaLinkRecord link{};
-    TextRecord text;
-    if (reader.Open(u"C:\\Family\\tree.paf", true) != 1 || !reader.ReadMediaLink(&link, number)) return "(unreadable)";
-    const char* path = reader.GetText(link.pathText, &text);
-    return path == nullptr ? "(no text)" : path;
-  }
-};
+class DiskSearchTest : public RunTest {};
 
 TEST_F(DiskSearchTest, FilesStillMissingAreAWarningAndTheRunGoesOn) {
   addFile("C:\\Family\\Photos\\me.jpg");
@@ -63,7 +44,7 @@ TEST_F(DiskSearchTest, FolderThatCannotBeListedEndsTheProgramKeepingRepairs) {
   EXPECT_EQ(lastMessage().text, "opendir failed");
   EXPECT_EQ(lastMessage().caption, "X:\\");
   EXPECT_EQ(lastMessage().buttons, vcl::MB_OK);
-  EXPECT_EQ(linkPathOnDisk(2), "D:\\me.jpg");
+  EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg");
   EXPECT_TRUE(form_->linksChanged);
 }
 

@@ -4,6 +4,7 @@
 
 #include "database/MediaLink.h"
 #include "tests/database/DatabaseTestSupport.h"
+#include "tests/support/LinksOnDisk.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ class RepointLinkTest : public DatabaseTest {
   }
 
   // The path link 1 names in the file as it is now.
-  std::string pathOnDisk() {
-    CPAFDatabase reader;
-    MediaLinkRecord link{};
-    TextRecord text;
-    if (reader.Open(kDatabasePath, true) != 1 || !reader.ReadMediaLink(&link, 1)) return "(unreadable)";
-    const char* path = reader.GetText(link.pathText, &text);
-    return path == nullptr ? "(no text)" : path;
-  }
+  std::string pathOnDisk() const { return corvane::testing::linkPathOnDisk(kDatabasePath, 1).value_or("(unreadable)"); }
 
   PafImage image_;
   std::vector<TextId> ids_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/hostile/Program.h"
+#include "tests/support/FamilyFolder.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
 #include "tests/support/TempFolder.h"
@@ -48,10 +49,8 @@ PafImage familyLinking(const std::vector<std::string>& paths) {
   return ::testing::AssertionFailure() << "the transcript lacks\n" << text << "\n--- transcript ---\n" << program.output();
 }
 
-class ArchiveProbe : public ::testing::Test {
+class ArchiveProbe : public ::testing::Test, protected corvane::testing::FamilyFolder {
  protected:
-  ArchiveProbe() { prefix_.addDrive('C'); }
-
   // A folder below the work folder holding copies of corvane and (unless left out) corvane-cmd,
   // and a zip.exe that runs the shell lines `first`, then the real archiver.
   fs::path binFolder(const std::string& relative, const std::string& first = "", bool withInterpreter = true) {
@@ -66,9 +65,6 @@ class ArchiveProbe : public ::testing::Test {
     std::ofstream(file) << "#!/bin/sh\n" << body;
     fs::permissions(file, fs::perms::owner_all);
   }
-
-  void addFile(const std::string& windowsPath, const std::string& bytes = "jpeg") { prefix_.writeFile(windowsPath, bytes); }
-  fs::path host(const std::string& windowsPath) const { return prefix_.host(windowsPath); }
 
   // Starts Corvane from the bin folder on the database with the answers, its input then closed.
   hostile::Program& start(const fs::path& bin, const std::string& database, const std::string& answers,
@@ -96,7 +92,6 @@ class ArchiveProbe : public ::testing::Test {
   }
 
   corvane::testing::TempFolder work_;
-  corvane::testing::TempPrefix prefix_;
   std::vector<std::unique_ptr<hostile::Program>> programs_;
   int unpackings_ = 0;
 };
