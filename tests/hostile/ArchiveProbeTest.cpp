@@ -19,6 +19,7 @@
 
 #include "tests/hostile/Program.h"
 #include "tests/support/FamilyFolder.h"
+#include "tests/support/Families.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
 #include "tests/support/TempFolder.h"
@@ -27,22 +28,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace fx = corvane::testing::paf;
-using corvane::testing::PafBuilder;
 using corvane::testing::PafImage;
+using corvane::testing::familyLinking;
 using Files = std::map<std::string, std::string>;
 
 constexpr char kDatabase[] = "C:\\Family\\tree.paf";
 constexpr char kArchiveCreated[] = "message box: Done\n| C:\\Family\\tree.zip has been created.\n";
 constexpr auto kRunTimeout = std::chrono::seconds(20);
-
-PafImage familyLinking(const std::vector<std::string>& paths) {
-  PafBuilder b;
-  b.addIndividual();
-  b.addText("Marlow", 1);
-  for (const std::string& path : paths) b.addMediaLink(fx::kOwnerIndividual, 1, path);
-  return b.build();
-}
 
 ::testing::AssertionResult shows(const hostile::Program& program, const std::string& text) {
   if (program.output().find(text) != std::string::npos) return ::testing::AssertionSuccess();
