@@ -29,73 +29,74 @@ TEST(OwnerTypes, AreTheCodesTheFixtureWriterStores) {
 
 class RepointLinkTest : public DatabaseTest {
  protected:
-  // Link 1 names Photos\old.jpg; the texts given are stored (kind 5) beside it.
-  CPAFDatabase& openWith(std::initializer_list<const char*> texts) {
+  // Link 1 names Photos\old.jpg; the texts given are stored (kind 5) beside it. Opens the family
+  // and reads link 1.
+  void openWith(std::initializer_list<const char*> texts) {
     PafBuilder b;
     b.addIndividual();
     b.addText("Marlow", 1);
     b.addMediaLink(fx::kOwnerIndividual, 1, "Photos\\old.jpg");
     for (const char* text : texts) ids_.push_back(b.pathText(text));
     image_ = b.build();
-    return open(image_);
+    CPAFDatabase& db = open(image_);
+    textsAtStart_ = db.header.textRecordCount;
+    ASSERT_TRUE(db.ReadMediaLink(&link_, 1));
+  }
+
+  bool repoint(std::initializer_list<std::string_view> reusable, std::string_view added) {
+    return repointLink(*db_, 1, link_, reusable, added);
   }
 
   // The path link 1 names in the file as it is now.
   std::string pathOnDisk() const { return corvane::testing::linkPathOnDisk(kDatabasePath, 1).value_or("(unreadable)"); }
+  int textsAdded() const { return db_->header.textRecordCount - textsAtStart_; }
 
   PafImage image_;
   std::vector<TextId> ids_;
+  MediaLinkRecord link_{};
+  int textsAtStart_ = 0;
 };
 
 TEST_F(RepointLinkTest, TakesTheFirstReusableTextTheTreeHolds) {
-  CPAFDatabase& db = openWith({"C:\\Family\\a.jpg", ".\\a.jpg"});
-  const int textsBefore = db.header.textRecordCount;
-  MediaLinkRecord link;
-  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+  openWith({"C:\\Family\\a.jpg", ".\\a.jpg"});
 
-  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
+  EXPECT_TRUE(repoint({"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
 
-  EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(ids_[0]));
+  EXPECT_EQ(static_cast<int>(link_.pathText), image_.textOffset(ids_[0]));
   EXPECT_EQ(pathOnDisk(), "C:\\Family\\a.jpg");
-  EXPECT_EQ(static_cast<int>(db.header.textRecordCount), textsBefore);
+  EXPECT_EQ(textsAdded(), 0);
 }
 
 TEST_F(RepointLinkTest, LooksTheOthersUpInOrder) {
-  CPAFDatabase& db = openWith({".\\a.jpg"});
-  MediaLinkRecord link;
-  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+  openWith({".\\a.jpg"});
 
-  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, "C:\\Family\\a.jpg"));
+  EXPECT_TRUE(repoint({"C:\\Family\\a.jpg", ".\\a.jpg"}, "C:\\Family\\a.jpg"));
 
-  EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(ids_[0]));
+  EXPECT_EQ(static_cast<int>(link_.pathText), image_.textOffset(ids_[0]));
   EXPECT_EQ(pathOnDisk(), ".\\a.jpg");
+  EXPECT_EQ(textsAdded(), 0);
 }
 
 TEST_F(RepointLinkTest, AddsTheTextWhenNoneIsStored) {
-  CPAFDatabase& db = openWith({});
-  const int textsBefore = db.header.textRecordCount;
-  MediaLinkRecord link;
-  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
+  openWith({});
 
-  EXPECT_TRUE(repointLink(db, 1, link, {"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
+  EXPECT_TRUE(repoint({"C:\\Family\\a.jpg", ".\\a.jpg"}, ".\\a.jpg"));
 
   EXPECT_EQ(pathOnDisk(), ".\\a.jpg");
-  EXPECT_EQ(static_cast<int>(db.header.textRecordCount), textsBefore + 1);
+  EXPECT_EQ(textsAdded(), 1);
 }
 
 TEST_F(RepointLinkTest, TextLongerThanARecordHoldsLeavesTheLinkAsItWas) {
-  CPAFDatabase& db = openWith({});
-  MediaLinkRecord link;
-  ASSERT_TRUE(db.ReadMediaLink(&link, 1));
-  const std::int32_t before = link.pathText;
+  openWith({});
+  const std::int32_t before = link_.pathText;
   const std::string longest(paf::kMaxStoredText, 'x');
   const std::string tooLong(paf::kMaxStoredText + 1, 'x');
 
-  EXPECT_FALSE(repointLink(db, 1, link, {tooLong}, tooLong));
-  EXPECT_EQ(static_cast<int>(link.pathText), static_cast<int>(before));
+  EXPECT_FALSE(repoint({tooLong}, tooLong));
+  EXPECT_EQ(static_cast<int>(link_.pathText), static_cast<int>(before));
   EXPECT_EQ(pathOnDisk(), "Photos\\old.jpg");
 
-  EXPECT_TRUE(repointLink(db, 1, link, {longest}, longest));
+  EXPECT_TRUE(repoint({longest}, longest));
   EXPECT_EQ(pathOnDisk(), longest);
 }
 
