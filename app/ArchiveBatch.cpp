@@ -48,7 +48,8 @@ std::string archiveBatchText(const std::string& databaseFolder, const std::strin
   batch += "cd \"" + databaseFolder + "\"\n";
   batch += "\"" + zipProgramPath + "\" " + names.archiveStem + " -@ <" + names.list + "\n";
   if (selfExtracting) {
-    batch += "copy \"" + stubProgramPath + "\"/b+" + names.intermediate + "/b \"" + archivePathOf(archiveBasePath, true) + "\"\n";
+    batch += "copy \"" + stubProgramPath + "\"/b+" + names.intermediate + "/b \"" + archivePathOf(archiveBasePath, true) +
+             "\"\n";
   } else {
     batch += "move " + names.intermediate + " \"" + archivePathOf(archiveBasePath, false) + "\"\n";
   }

@@ -67,10 +67,11 @@ void TForm1::runMissingFileSearch() {
   Label2->setCaption("Searching for missing files");
   Label2->repaint();
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
-  const SearchResult result = searchForMissingFiles(missingList, foundList, mediaSettings(), [this](const std::string& text) {
+  const auto showProgress = [this](const std::string& text) {
     Label3->setCaption(text);
     Label3->repaint();
-  });
+  };
+  const SearchResult result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress);
   if (result.linksChanged) linksChanged = true;
   // A folder that cannot be listed ends the program, the repairs made so far kept.
   if (result.unreadableFolder) {

@@ -34,7 +34,7 @@
 
 namespace {
 
-// Blanks after the path in the progress label, so that a shorter path covers a longer one.
+// Blanks after the path on the progress line, so that a shorter path covers a longer one.
 constexpr std::size_t kProgressPadding = 24;
 
 SearchClock g_clock = nullptr;
