@@ -108,8 +108,12 @@ class TForm1 : public vcl::TForm {
   // The missing files in the memo, their rescue when the settings ask for it and the database
   // takes writes, and the lists again when a link changed.
   void rescueAndCollectAgain();
+  // Guide Me (unless bruteForce), then the disk search, each journalled (GuidedSearch.cpp).
   void rescueMissingFiles();
   void guideToMissingFiles();
+  // The disk search, its progress shown in Label3; then the warning when files are still
+  // missing, or, when it met a folder it cannot list, "opendir failed" and the end of the
+  // program with status 2.
   void runMissingFileSearch();
   // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
   // archive.
