@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/ArchiveBatch.h"
-#include "app/LinkPlace.h"
-#include "app/PackerTexts.h"
 #include "app/Packer.h"
+#include "app/PackerTexts.h"
 #include "media/FileList.h"
+#include "media/LinkPlace.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/File.h"
 #include "platform/Process.h"
@@ -30,12 +31,6 @@ constexpr char kNoProgramFolder[] =
     "so the archive cannot be created. Move Corvane to a folder whose name\n"
     "has only Western European letters and try again.";
 constexpr char kCannotStartBatch[] = "Couldn't start corvane-cmd to create the archive.";
-
-std::string upToLast(const std::string& text, char c, bool including) {
-  const std::string::size_type at = text.rfind(c);
-  if (at == std::string::npos) return {};
-  return text.substr(0, including ? at + 1 : at);
-}
 
 // Writes a whole text-mode file that must not exist yet; false when it could not be created
 // or written (a file written in part is taken away again).
@@ -74,10 +69,7 @@ std::string listedNames(const std::string& databaseFolder, const FileList* found
 // The intermediate zip goes too: after a move it is no longer there, and one that a failing
 // batch left behind belongs to this run alone.
 void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
-  platform::deleteFile(folder + names.marker);
-  platform::deleteFile(folder + names.list);
-  platform::deleteFile(folder + names.batch);
-  platform::deleteFile(folder + names.intermediate);
+  for (const std::string& path : names.pathsIn(folder)) platform::deleteFile(path);
 }
 
 }  // namespace
@@ -86,13 +78,13 @@ void TForm1::startArchive() {
   archiveIsSelfExtracting = selfExtracting;
   // Outside programs start only by their full path in Corvane's own folder: a folder that has
   // no Windows name would leave a bare "zip.exe", found in whatever folder the batch is in.
-  const std::string programFolder = upToLast(platform::ownProgramPath().value_or(""), '\\', true);
+  const std::string programFolder(folderPart(platform::ownProgramPath().value_or("")));
   if (programFolder.empty()) {
     vcl::MessageBox(kNoProgramFolder, "Whoops!", vcl::MB_OK);
     return;
   }
-  const std::string zipProgramPath = programFolder + "zip.exe";
-  const std::string stubProgramPath = programFolder + "SFXWiz32.exe";
+  const std::string zipProgramPath = programFolder + kZipProgram;
+  const std::string stubProgramPath = programFolder + kStubProgram;
 
   if (!platform::fileExists(zipProgramPath)) {
     vcl::MessageBox("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
@@ -129,8 +121,7 @@ void TForm1::startArchive() {
   archiveRunMark = runMark;
   markerFilePath = databaseFolder + names.marker;
   platform::deleteFile(markerFilePath);
-  platform::cleanUpBatchOnInterrupt(
-      {markerFilePath, listFilePath, batchFilePath, databaseFolder + names.intermediate});
+  platform::cleanUpBatchOnInterrupt(names.pathsIn(databaseFolder));
   if (!platform::startBatch(batchFilePath)) {
     platform::endBatchCleanUp();
     deleteScratchFiles(databaseFolder, names);
@@ -166,8 +157,7 @@ void TForm1::finishArchive() {
   endArchiveWait();
   platform::endBatchCleanUp();
 
-  const std::string name = archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip");
-  reportArchive(name);
+  reportArchive(archivePathOf(archiveBasePath, archiveIsSelfExtracting));
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
 }

@@ -4,6 +4,17 @@
 #include <cstdio>
 #include <random>
 
+namespace {
+
+// The scratch files' names begin with these, the run's mark following.
+constexpr char kListAndBatchPrefix[] = "1kvr4958-";
+constexpr char kArchivePrefix[] = "1kvr4959-";
+constexpr char kMarkerPrefix[] = "1kvr4960-";
+constexpr char kZipExtension[] = ".zip";
+constexpr char kSelfExtractingExtension[] = ".exe";
+
+}  // namespace
+
 std::string newRunMark() {
   std::random_device source;
   const std::uint32_t value = static_cast<std::uint32_t>(source());
@@ -14,12 +25,20 @@ std::string newRunMark() {
 
 ScratchNames scratchNamesOf(const std::string& runMark) {
   ScratchNames names;
-  names.list = "1kvr4958-" + runMark + ".fl";
-  names.batch = "1kvr4958-" + runMark + ".bat";
-  names.archiveStem = "1kvr4959-" + runMark;
-  names.intermediate = names.archiveStem + ".zip";
-  names.marker = "1kvr4960-" + runMark + ".ef";
+  names.list = kListAndBatchPrefix + runMark + ".fl";
+  names.batch = kListAndBatchPrefix + runMark + ".bat";
+  names.archiveStem = kArchivePrefix + runMark;
+  names.intermediate = names.archiveStem + kZipExtension;
+  names.marker = kMarkerPrefix + runMark + ".ef";
   return names;
+}
+
+std::vector<std::string> ScratchNames::pathsIn(const std::string& databaseFolder) const {
+  return {databaseFolder + marker, databaseFolder + list, databaseFolder + batch, databaseFolder + intermediate};
+}
+
+std::string archivePathOf(const std::string& archiveBasePath, bool selfExtracting) {
+  return archiveBasePath + (selfExtracting ? kSelfExtractingExtension : kZipExtension);
 }
 
 std::string archiveBatchText(const std::string& databaseFolder, const std::string& zipProgramPath,
@@ -29,9 +48,10 @@ std::string archiveBatchText(const std::string& databaseFolder, const std::strin
   batch += "cd \"" + databaseFolder + "\"\n";
   batch += "\"" + zipProgramPath + "\" " + names.archiveStem + " -@ <" + names.list + "\n";
   if (selfExtracting) {
-    batch += "copy \"" + stubProgramPath + "\"/b+" + names.intermediate + "/b \"" + archiveBasePath + ".exe\"\n";
+    batch += "copy \"" + stubProgramPath + "\"/b+" + names.intermediate + "/b \"" + archivePathOf(archiveBasePath, true) +
+             "\"\n";
   } else {
-    batch += "move " + names.intermediate + " \"" + archiveBasePath + ".zip\"\n";
+    batch += "move " + names.intermediate + " \"" + archivePathOf(archiveBasePath, false) + "\"\n";
   }
   batch += "echo 44 >" + names.marker;
   return batch;

@@ -4,6 +4,11 @@
 // an interrupted run left behind) never read, move or take each other's files, and the marker
 // that ends the wait names the run that waits for it.
 #include <string>
+#include <vector>
+
+// The programs the batch runs, from Corvane's own folder.
+inline constexpr char kZipProgram[] = "zip.exe";
+inline constexpr char kStubProgram[] = "SFXWiz32.exe";
 
 struct ScratchNames {
   std::string list;          // the names zip.exe packs, one a line
@@ -11,6 +16,10 @@ struct ScratchNames {
   std::string archiveStem;   // what zip.exe is told to create; it adds ".zip"
   std::string intermediate;  // archiveStem + ".zip"
   std::string marker;        // written by the batch's last line
+
+  // The full paths of every scratch file that exists on disk at some time (all but the stem),
+  // in the database folder (ending in its separator): for taking them away again.
+  std::vector<std::string> pathsIn(const std::string& databaseFolder) const;
 };
 
 // A fresh run mark: eight lower-case hexadecimal digits, drawn at random.
@@ -18,6 +27,10 @@ std::string newRunMark();
 
 // The scratch file names (in the database folder) of the run with this mark.
 ScratchNames scratchNamesOf(const std::string& runMark);
+
+// The archive the batch makes: its base path with ".exe" for a self-extracting archive, else
+// ".zip".
+std::string archivePathOf(const std::string& archiveBasePath, bool selfExtracting);
 
 // The batch's text, its lines ending in "\n" (the text file stores CR LF): echo on; into the
 // database folder; zip.exe on the list; the stub and the zip copied into the .exe, or the zip

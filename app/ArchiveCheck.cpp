@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "app/LinkPlace.h"
+#include "media/LinkPlace.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"

@@ -14,6 +14,7 @@
 #include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
@@ -30,15 +31,10 @@ constexpr std::uint64_t kMaxJournalSize = std::uint64_t{64} << 20;
 // The confirmation shows this many lines of the journal at most.
 constexpr std::size_t kJournalLinesShown = 40;
 
-std::string::size_type nameStart(const std::string& path) {
-  const std::string::size_type separator = path.find_last_of(":\\/");
-  return separator == std::string::npos ? 0 : separator + 1;
-}
-
 // "C:\Family\tree.paf" -> "C:\Family\tree" and ".paf".
 std::pair<std::string, std::string> stemAndExtension(const std::string& path) {
   const std::string::size_type dot = path.rfind('.');
-  if (dot == std::string::npos || dot < nameStart(path)) return {path, ""};
+  if (dot == std::string::npos || dot < folderPart(path).size()) return {path, ""};
   return {path.substr(0, dot), path.substr(dot)};
 }
 

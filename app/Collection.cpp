@@ -1,17 +1,16 @@
-// Collecting the media references of the open database into the three lists, rewriting stored
-// paths under the database folder into the ".\" form, and the two path conversions.
+// Collecting the media references of the open database into the three lists, and rewriting
+// stored paths under the database folder into the ".\" form.
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/LinkPlace.h"
 #include "app/Packer.h"
+#include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
-#include "platform/Cp1252.h"
+#include "media/LinkPlace.h"
 #include "platform/File.h"
-#include "platform/WinPath.h"
 
 namespace {
 
@@ -33,21 +32,39 @@ void appendMissing(FileList* list, const char* path, int linkNumber, const Media
   list->append(entry);
 }
 
-// Points link record n at the kind-5 text r (an existing one, else a new one) and writes the
-// record back. False when the text could not be stored or the record did not reach the file.
-bool rewriteLink(CPAFDatabase& database, int n, MediaLinkRecord& link, const std::string& r, TextRecord& text) {
-  int position = 0;
-  const std::u16string key = platform::ansiToWideText(r);
-  const int found = database.FindText(key.c_str(), 5, &text, &position);
-  int target = found;
-  if (found < 1) {
-    std::memset(&text, 0, sizeof text);
-    std::memcpy(text.text, r.data(), std::min(r.size(), sizeof text.text - 1));
-    target = r.size() < sizeof text.text ? database.AddTextRecord(&text, 5, position) : 0;
+// Where the file of a stored path is, tested in one place (LinkPlace.h), so that the file tested
+// is the file the archiver packs.
+struct StoredFile {
+  enum class Kind {
+    kInside,          // a path without drive whose file lies below the database folder
+    kOutside,         // a file elsewhere: another folder, another drive, or a path climbing out
+    kFullPathInside,  // a full path (with drive) whose file lies below the database folder
+    kMissing,         // no file at all
+  };
+  Kind kind;
+  LinkPlace place;
+};
+
+StoredFile storedFile(const std::string& databaseFolder, const std::string& stored) {
+  using Kind = StoredFile::Kind;
+  const LinkPlace place = placeOfLink(databaseFolder, stored);
+  if (!hasDrive(stored)) {
+    // Read below the folder first, then as given.
+    if (!place.fullPath.empty() && platform::fileExists(place.fullPath)) {
+      return {place.inside() ? Kind::kInside : Kind::kOutside, place};
+    }
+    return {platform::fileExists(stored) ? Kind::kOutside : Kind::kMissing, place};
   }
-  if (target < 1) return false;
-  link.pathText = target;
-  return database.WriteMediaLink(&link, n);
+  if (!platform::fileExists(stored)) return {Kind::kMissing, place};
+  return {place.inside() ? Kind::kFullPathInside : Kind::kOutside, place};
+}
+
+// The stored path of a path text; nullopt when it cannot be read or is empty.
+std::optional<std::string> storedPathOf(CPAFDatabase& database, std::int32_t pathText) {
+  TextRecord text;
+  const char* stored = database.GetText(pathText, &text);
+  if (stored == nullptr || *stored == '\0') return std::nullopt;
+  return std::string(stored);
 }
 
 }  // namespace
@@ -60,59 +77,14 @@ void TForm1::collectMediaFiles() {
   pathsRewritten = false;
 
   MediaLinkRecord link;
-  TextRecord text;
   // mediaLinkCount comes from the file: numbers above the last one with a page cannot be read,
   // and a count of 2^31 - 1 must neither keep the run busy for minutes nor overflow n.
   const int linkCount = database->header.mediaLinkCount;  // a copy: the header is packed
   const int lastLink = std::min(linkCount, database->MediaLinkSlots());
   for (int n = 1; n <= lastLink; ++n) {
-    if (!database->ReadMediaLink(&link, n) || link.ownerType == 0 || link.pathText == 0) continue;
-
-    const char* stored = database->GetText(link.pathText, &text);
-    if (stored == nullptr || *stored == '\0') continue;
-    const std::string p = stored;  // the scratch record is reused below
-
-    // One place per path: the file tested here is the file the archiver packs.
-    const LinkPlace place = placeOfLink(databaseFolder, p);
-    const bool escapes = !hasDrive(p) && !place.inside() && !place.fullPath.empty();
-    if (!hasDrive(p) && place.inside() && platform::fileExists(place.fullPath)) {
-      appendEntry(foundList, p.c_str());
-    } else if (escapes && platform::fileExists(place.fullPath)) {
-      // A relative path that climbs out of the folder: outside, never packed.
-      appendEntry(foundList, p.c_str());
-      appendEntry(outsideList, p.c_str());
-    } else if (!platform::fileExists(p)) {
-      appendMissing(missingList, p.c_str(), n, link);
-      continue;  // the second path is not looked at
-    } else if (hasDrive(p) && place.inside()) {
-      // A full path under the database folder: store it as ".\" + the rest. The file goes
-      // into no list in this pass; the caller collects again. A rewrite that does not reach
-      // the file (a full disk, no backup) leaves the link at its old path, found, and the run
-      // reports the failed write.
-      if (rewriteLink(*database, n, link, ".\\" + place.belowFolder, text)) {
-        pathsRewritten = true;
-      } else {
-        appendEntry(foundList, p.c_str());
-      }
-    } else {
-      appendEntry(foundList, p.c_str());
-      appendEntry(outsideList, p.c_str());
-    }
-
-    if (link.secondPathText == 0) continue;
-    const char* second = database->GetText(link.secondPathText, &text);
-    if (second == nullptr || *second == '\0') continue;
-    const std::string q = second;
-    const LinkPlace secondPlace = placeOfLink(databaseFolder, q);
-    const bool joinedExists = !hasDrive(q) && !secondPlace.fullPath.empty() && platform::fileExists(secondPlace.fullPath);
-    if (joinedExists && secondPlace.inside()) {
-      appendEntry(foundList, q.c_str());
-    } else if (joinedExists || platform::fileExists(q)) {
-      appendEntry(foundList, q.c_str());
-      appendEntry(outsideList, q.c_str());
-    } else {
-      appendMissing(missingList, q.c_str(), n, link);
-    }
+    if (!database->ReadMediaLink(&link, n) || !isLink(link)) continue;
+    if (!collectFirstPath(n, link)) continue;  // missing: the second path is not looked at
+    collectSecondPath(n, link);
   }
 
   missingList = finished(missingList);
@@ -121,34 +93,55 @@ void TForm1::collectMediaFiles() {
   foundList = finished(foundList);
 }
 
-Str TForm1::fullPathOf(const char* storedPath) const {
-  const Str s(storedPath);
-  if (s.charAt(1) == ':') return s;
-  if (s.charAt(0) == '.' && s.charAt(1) == '\\') return Str(databaseFolder.c_str()) + s.from(2);
-  return Str(databaseFolder.c_str()) + s;
-}
-
-Str TForm1::fullPathOf(const Str& storedPath) const { return fullPathOf(storedPath.cStr()); }
-
-// The comparison with the database folder ignores letter case here, unlike the rewrite of the
-// collection. A full path and the folder are taken in full form first, so that no stored form
-// ever holds "..": a path that climbs out of the folder is stored as the full path it leads to.
-Str TForm1::storedFormOf(const Str& fullPath) const {
-  std::string path = fullPath.cStr();
-  std::string folder = databaseFolder;
-  if (hasDrive(path) && hasDrive(folder)) {
-    const std::optional<std::string> fullFile = platform::fullWindowsPath(path);
-    const std::optional<std::string> fullFolder = platform::fullWindowsPath(folder);
-    if (fullFile && fullFolder) {
-      path = *fullFile;
-      folder = fullFolder->back() == '\\' ? *fullFolder : *fullFolder + '\\';
+bool TForm1::collectFirstPath(int n, MediaLinkRecord& link) {
+  using Kind = StoredFile::Kind;
+  const std::optional<std::string> p = storedPathOf(*database, link.pathText);
+  if (!p) return false;
+  const StoredFile file = storedFile(databaseFolder, *p);
+  switch (file.kind) {
+    case Kind::kInside:
+      appendEntry(foundList, p->c_str());
+      return true;
+    case Kind::kOutside:
+      appendEntry(foundList, p->c_str());
+      appendEntry(outsideList, p->c_str());
+      return true;
+    case Kind::kMissing:
+      appendMissing(missingList, p->c_str(), n, link);
+      return false;
+    case Kind::kFullPathInside: {
+      // A full path under the database folder: store it as ".\" + the rest. The file goes into
+      // no list in this pass; the caller collects again. A rewrite that does not reach the file
+      // (a full disk, no backup) leaves the link at its old path, found, and the run reports the
+      // failed write.
+      const std::string dotForm = ".\\" + file.place.belowFolder;
+      if (repointLink(*database, n, link, {dotForm}, dotForm)) {
+        pathsRewritten = true;
+      } else {
+        appendEntry(foundList, p->c_str());
+      }
+      return true;
     }
   }
-  const Str full(path.c_str());
-  const int folderLength = static_cast<int>(folder.size());
-  const Str head = full.left(folderLength);
-  if (platform::ansiToLower(head.cStr()) == platform::ansiToLower(folder)) {
-    return Str(".\\") + full.from(folderLength);
+  return true;
+}
+
+// The second path is never rewritten: a full path under the folder counts as outside.
+void TForm1::collectSecondPath(int n, const MediaLinkRecord& link) {
+  if (link.secondPathText == 0) return;
+  const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
+  if (!q) return;
+  switch (storedFile(databaseFolder, *q).kind) {
+    case StoredFile::Kind::kInside:
+      appendEntry(foundList, q->c_str());
+      break;
+    case StoredFile::Kind::kOutside:
+    case StoredFile::Kind::kFullPathInside:
+      appendEntry(foundList, q->c_str());
+      appendEntry(outsideList, q->c_str());
+      break;
+    case StoredFile::Kind::kMissing:
+      appendMissing(missingList, q->c_str(), n, link);
+      break;
   }
-  return full;
 }

@@ -1,9 +1,13 @@
 // Rescuing missing files: first the user points at them in file dialogs, then the disks are
 // searched for whatever is still missing.
+#include <string>
+
 #include "app/Packer.h"
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/LinkPlace.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "media/Search.h"
 #include "platform/Exit.h"
@@ -12,16 +16,20 @@
 
 namespace {
 
+constexpr char kOpendirFailed[] = "opendir failed";
+constexpr int kOpendirFailedStatus = 2;
+constexpr char kNotAllFound[] = "Some files could not be found.";
+constexpr char kWarning[] = "Warning";
+
 // Points the file dialog at the first missing file: titled with its name, opening in the folder
 // where the database expects it, or in the database's own folder when that one is gone. The
 // file name goes back to the pattern each time, since a picked file's folder would otherwise
 // decide where the dialog opens.
 void aimAtFirstMissingFile(TForm1& form, const Str& pattern) {
   form.OpenDialog1->setFileName(pattern.cStr());
-  const std::string path = form.fullPathOf(form.missingList->path).cStr();
-  const std::string::size_type last = path.find_last_of(":\\/");
-  const std::string folder = last == std::string::npos ? std::string() : path.substr(0, last + 1);
-  const std::string name = last == std::string::npos ? path : path.substr(last + 1);
+  const Str path = fullPathOf(form.databaseFolder, form.missingList->path);
+  const std::string folder(folderPart(viewOf(path)));
+  const std::string name(fileNamePart(viewOf(path)));
   form.OpenDialog1->setTitle(name.empty() ? texts::kOpenTitle : "Where is " + name + "?");
   form.OpenDialog1->setInitialDir(!folder.empty() && platform::isListableFolder(folder) ? folder : form.databaseFolder);
 }
@@ -33,7 +41,7 @@ std::string grouped(std::uint64_t n) {
   return digits;
 }
 
-std::string countsText(const SearchProgress& progress) {
+std::string countsText(const SearchCounts& progress) {
   return grouped(progress.foldersRead) + " folders, " + grouped(progress.filesSeen) + " files looked at; " +
          grouped(progress.foldersQueued) + " folders to go";
 }
@@ -49,7 +57,7 @@ class WatchedSearch {
     form_.searchStopAsked = false;
     form_.enableMenus(false);
     platform::takeInterruptAsRequest(true);
-    previous_ = setSearchWatch([this](const SearchProgress& progress) { return watch(progress); });
+    previous_ = setSearchWatch([this](const SearchCounts& progress) { return watch(progress); });
   }
   ~WatchedSearch() {
     setSearchWatch(std::move(previous_));
@@ -62,7 +70,7 @@ class WatchedSearch {
   WatchedSearch& operator=(const WatchedSearch&) = delete;
 
  private:
-  bool watch(const SearchProgress& progress) {
+  bool watch(const SearchCounts& progress) {
     // Empty again before the search's message box, as the window showed it before.
     if (progress.finished) {
       form_.Label4->setCaption("");
@@ -99,7 +107,7 @@ void TForm1::guideToMissingFiles() {
   for (;;) {
     aimAtFirstMissingFile(*this, pattern);
     if (!OpenDialog1->execute()) break;
-    missingList->repairFromFile(OpenDialog1->fileName().c_str());
+    if (missingList->repairFromFile(OpenDialog1->fileName().c_str(), mediaSettings())) linksChanged = true;
     Memo1->setText(missingText(missingList).cStr());
     if (!missingList->hasEntries() || !database->WritesAllowed()) break;
   }
@@ -111,11 +119,32 @@ void TForm1::runMissingFileSearch() {
   Label2->setCaption("Searching for missing files");
   Label2->repaint();
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
+  const auto showProgress = [this](const std::string& text) {
+    Label3->setCaption(text);
+    Label3->repaint();
+  };
+  SearchResult result;
   {
     WatchedSearch watched(*this);
-    searchForMissingFiles(missingList, foundList);
+    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress);
   }
+  if (result.linksChanged) linksChanged = true;
+  // A folder that cannot be listed ends the program, the repairs made so far kept.
+  if (result.unreadableFolder) {
+    vcl::MessageBox(kOpendirFailed, *result.unreadableFolder, vcl::MB_OK);
+    platform::endProcess(kOpendirFailedStatus);
+  }
+  if (missingList->hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
   Label2->setCaption(" ");
   Label3->setCaption(" ");
   repaint();
+}
+
+MediaSettings TForm1::mediaSettings() const {
+  MediaSettings settings;
+  settings.databaseFolder = databaseFolder;
+  settings.normalizePaths = normalizePaths;
+  settings.otherDrives = otherDrives;
+  settings.otherDriveLetters = otherDriveLetters;
+  return settings;
 }

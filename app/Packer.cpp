@@ -6,6 +6,7 @@
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "platform/Cp1252.h"
 #include "platform/File.h"
 #include "platform/vcl/Registry.h"
@@ -68,7 +69,14 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   setBounds({192, 114, 469, 379});
   // Small enough for a small screen, large enough that the memo keeps a few lines.
   setConstraints({kMinWidth, kMinHeight});
+  // Components in the order of the form description.
+  createLabelsAndMemo();
+  createMenu();
+  createDialogsAndTimer();
+  bindHandlers();
+}
 
+void TForm1::createLabelsAndMemo() {
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
   Label1a = new vcl::TLabel(this, "Label1a", {24, 16, 3, 13});
@@ -79,7 +87,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Memo1->setReadOnly(true);
   Memo1->setScrollBars(vcl::ssBoth);
   Memo1->setTabOrder(0);
+}
 
+void TForm1::createMenu() {
   MainMenu1 = new vcl::TMainMenu(this, "MainMenu1");
   File1 = new vcl::TMenuItem(MainMenu1->items(), "File1", "&File");
   Open1 = new vcl::TMenuItem(File1, "Open1", "&Open");
@@ -98,7 +108,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
   Exit1->setShortCut(vcl::scCtrl | 'Q');
   About1->setShortCut(vcl::VK_F1);
   setMenu(MainMenu1);
+}
 
+void TForm1::createDialogsAndTimer() {
   OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");
   OpenDialog1->setDefaultExt(".paf");
   OpenDialog1->setFilter(texts::kOpenFilter);
@@ -113,7 +125,9 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 
   Timer1 = new vcl::TTimer(this, "Timer1");
   Timer1->setEnabled(false);
+}
 
+void TForm1::bindHandlers() {
   OnCreate = [this] { FormCreate(); };
   OnResize = [this] { FormResize(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
@@ -202,8 +216,7 @@ void TForm1::mru4Click() { startRunFrom(mru4); }
 // and including its last separator. With no recent file it opens in its default folder.
 void TForm1::Open1Click() {
   const std::string path = splitCaption(mru1->caption()).path;
-  const std::string::size_type last = path.find_last_of(":\\/");
-  OpenDialog1->setInitialDir(last == std::string::npos ? std::string() : path.substr(0, last + 1));
+  OpenDialog1->setInitialDir(std::string(folderPart(path)));
   if (!OpenDialog1->execute()) return;
   databasePath = OpenDialog1->fileName();
   packDatabase();

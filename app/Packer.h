@@ -1,7 +1,8 @@
 #pragma once
 // The main window: its components and menu, the state that packing runs share, and the steps
-// of a run. One object, Form1, known program-wide: the options dialog, the missing-file search
-// and the link repair reach the run state through it.
+// of a run. One object, Form1, known program-wide: the options dialog reaches the run state
+// through it. The media lists below it are handed what they need (mediaSettings) and never
+// reach back.
 #include <string>
 #include <vector>
 
@@ -9,12 +10,14 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "text/Str.h"
 
 class CPAFDatabase;
 class ChangeJournal;
 class FileList;
+struct MediaLinkRecord;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -97,11 +100,34 @@ class TForm1 : public vcl::TForm {
   void Undo1Click();
 
   // --- Steps of a run ---
+  // The whole run on databasePath, after the options dialog, in the steps below: open, collect,
+  // show, write the listing, rescue and collect again, finish.
   void packDatabase();
+  // Drops the last run's database and lists and opens databasePath for writing; false, once the
+  // user was told and the window closes, when it is no PAF database with anyone in it.
+  bool openChosenDatabase();
+  // The three lists anew. A pass that rewrote stored paths into the ".\" form listed those
+  // files nowhere, so one more pass follows it; true when one did.
+  bool collectLists();
+  // One pass over the link records into the three lists (Collection.cpp).
   void collectMediaFiles();
+  // The found files in the memo; with no media at all, "All Done" and the end of the program.
+  void showFoundFiles();
+  // The listing file, written before any rescue: the state after the collection.
+  void writeListingFile();
+  // The missing files in the memo, their rescue when the settings ask for it and the database
+  // takes writes, and the lists again when a link changed.
+  void rescueAndCollectAgain();
+  // Guide Me (unless bruteForce), then the disk search, each journalled (GuidedSearch.cpp).
   void rescueMissingFiles();
   void guideToMissingFiles();
+  // The disk search, its progress shown in Label3; then the warning when files are still
+  // missing, or, when it met a folder it cannot list, "opendir failed" and the end of the
+  // program with status 2.
   void runMissingFileSearch();
+  // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
+  // archive.
+  void finishRun();
   void startArchive();
   // Ends the archive batch under way: its programs stopped, the half archive and every
   // scratch file removed.
@@ -136,12 +162,20 @@ class TForm1 : public vcl::TForm {
   // is stored back so), with "&&" read as the one "&" of the path.
   std::string stripAccelerator(vcl::TMenuItem* item);
 
-  // Stored path of a media file <-> its full path, against databaseFolder.
-  Str fullPathOf(const char* storedPath) const;
-  Str fullPathOf(const Str& storedPath) const;
-  Str storedFormOf(const Str& fullPath) const;
+  // What the link repair and the missing-file search are told of this run's settings.
+  MediaSettings mediaSettings() const;
 
  private:
+  // The parts of the constructor, in the order of the form description.
+  void createLabelsAndMemo();
+  void createMenu();
+  void createDialogsAndTimer();
+  void bindHandlers();
+  // The collection of one link record's paths: the first (false when it is missing or
+  // unreadable, and the second is not looked at; a full path under the database folder is
+  // rewritten), then the second (never rewritten).
+  bool collectFirstPath(int n, MediaLinkRecord& link);
+  void collectSecondPath(int n, const MediaLinkRecord& link);
   void startRunFrom(vcl::TMenuItem* item);
   void deleteLists();
 };

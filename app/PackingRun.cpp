@@ -6,12 +6,16 @@
 #include "app/options/Optionscrn.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/Exit.h"
 #include "platform/TextFile.h"
 
 namespace {
+
+// Why the journal says a link changed when the collection rewrote its path.
+constexpr char kRewrittenReason[] = "rewritten relative to the database folder";
 
 bool hasEntries(const FileList* list) { return list != nullptr && list->hasEntries(); }
 
@@ -38,7 +42,18 @@ void TForm1::packDatabase() {
   OptionForm->showModal();
   Memo1->setText("");
   normalizePaths = true;
+  if (!openChosenDatabase()) return;
+  startChangeRecord();
+  collectLists();
+  noteLinkChanges(kRewrittenReason);
+  showFoundFiles();  // with no media at all, the program ends here
+  if (toFile) writeListingFile();
+  if (hasEntries(missingList)) rescueAndCollectAgain();
+  finishChangeRecord();
+  finishRun();
+}
 
+bool TForm1::openChosenDatabase() {
   // The previous run's database would still hold the file for writing; a run on the same file
   // after "Done!" or "Problem!" must be able to open it again.
   FileList::setDatabase(nullptr);
@@ -47,66 +62,58 @@ void TForm1::packDatabase() {
   database = new CPAFDatabase();
   const std::u16string widePath = platform::ansiToWideText(databasePath);
   const int opened = database->Open(widePath.c_str(), false);
-
-  const std::string::size_type separator = databasePath.find_last_of(":\\/");
-  databaseFolder = separator == std::string::npos ? std::string() : databasePath.substr(0, separator + 1);
+  databaseFolder = folderPart(databasePath);
 
   IndividualRecord first;
-  if (opened != CPAFDatabase::kOpened || !database->ReadIndividual(&first, 1)) {
-    vcl::MessageBox(texts::kDatabaseError, "Error", vcl::MB_OK);
-    close();
-    return;
-  }
-  startChangeRecord();
+  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return true;
+  vcl::MessageBox(texts::kDatabaseError, "Error", vcl::MB_OK);
+  close();
+  return false;
+}
 
+bool TForm1::collectLists() {
+  deleteLists();
   collectMediaFiles();
-  if (pathsRewritten) {
-    deleteLists();
-    collectMediaFiles();
-  }
-  noteLinkChanges("rewritten relative to the database folder");
+  if (!pathsRewritten) return false;
+  deleteLists();
+  collectMediaFiles();
+  return true;
+}
 
+void TForm1::showFoundFiles() {
   if (foundList != nullptr) Memo1->setText(listText(foundList).cStr());
-  if (foundList == nullptr && outsideList == nullptr && missingList == nullptr) {
-    Memo1->setText(texts::kNoneFound);
-    finishChangeRecord();
-    vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
-    platform::endProcess(0);
-  }
-
-  if (toFile && !writeListing(listingFilePath, foundList, missingList)) {
-    vcl::MessageBox("The listing file could not be written:\n" + listingFilePath, "Whoops!", vcl::MB_OK);
-  }
-
-  if (hasEntries(missingList)) {
-    Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
-    linksChanged = false;
-    // Once a write has failed the database takes no more: nothing to rescue into.
-    // Without a backup nothing is written either.
-    if (searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
-    if (linksChanged) {
-      deleteLists();
-      collectMediaFiles();
-      // A repair may point a link at a full path under the database folder (a text that was
-      // already stored); this collection turned it into the ".\" form and listed it nowhere.
-      // One more pass finds it there, so the archive and the outside check see every file.
-      if (pathsRewritten) {
-        deleteLists();
-        collectMediaFiles();
-        noteLinkChanges("rewritten relative to the database folder");
-      }
-    }
-  }
-
+  if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return;
+  Memo1->setText(texts::kNoneFound);
   finishChangeRecord();
+  vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
+  platform::endProcess(0);
+}
 
+void TForm1::writeListingFile() {
+  if (writeListing(listingFilePath, foundList, missingList)) return;
+  vcl::MessageBox("The listing file could not be written:\n" + listingFilePath, "Whoops!", vcl::MB_OK);
+}
+
+void TForm1::rescueAndCollectAgain() {
+  Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
+  linksChanged = false;
+  // Once a write has failed the database takes no more: nothing to rescue into.
+  // Without a backup nothing is written either.
+  if (searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
+  if (!linksChanged) return;
+  // A repair may point a link at a full path under the database folder (a text that was
+  // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
+  // second finds it there, so the archive and the outside check see every file.
+  if (collectLists()) noteLinkChanges(kRewrittenReason);
+}
+
+void TForm1::finishRun() {
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.
   if (database->WriteFailed()) {
     vcl::MessageBox(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
     return;
   }
-
   if (hasEntries(outsideList)) {
     vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd,
                     "Problem!", vcl::MB_OK);

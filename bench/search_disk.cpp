@@ -6,7 +6,7 @@
 // the tree at depths 1 to 4 and 10 that lie nowhere) and C:\Fam\Photos\found.jpg, the one found
 // file. With files that lie nowhere the search reads the whole drive: the folder of the found
 // file, its subfolders, then everything from C:\, repairing the 50 links on the way, and ends
-// with its "Some files could not be found." box (answered by the test backend).
+// with those 10 still missing.
 //
 //   bench_search_disk [ROUNDS]      (default 3; the best time of each side is compared)
 #include <fcntl.h>
@@ -21,13 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/Search.h"
 #include "platform/Folder.h"
-#include "platform/ui/test/TestBackend.h"
-#include "platform/vcl/Dialogs.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -141,18 +138,19 @@ bool searchOnce(const fs::path& databaseHost, const Tree& tree, double* elapsed,
   }
   FileList found("C:\\Fam\\Photos\\found.jpg");
 
-  ui::TestBackend ui;
-  ui.recordRepaints(false);
-  ui.press(vcl::IDOK);
+  MediaSettings settings;
+  settings.databaseFolder = "C:\\Fam\\";
+  std::string shown;  // the progress line, as a window would keep its caption
   const auto start = Clock::now();
   const double startProcessor = processorSeconds(RUSAGE_SELF);
-  searchForMissingFiles(missing.get(), &found);
+  const SearchResult result =
+      searchForMissingFiles(missing.get(), &found, settings, [&shown](const std::string& text) { shown = text; });
   *elapsed = seconds(start);
   *processor = processorSeconds(RUSAGE_SELF) - startProcessor;
 
   int left = 0;
   for (const FileList* entry = missing.get(); entry != nullptr; entry = entry->next) ++left;
-  bool ok = left == kNowhereFiles && ui.unusedSteps().empty();
+  bool ok = left == kNowhereFiles && result.linksChanged && !result.unreadableFolder;
   MediaLinkRecord link;
   TextRecord text;
   for (int i = 0; i < kLostFiles; ++i) {
@@ -216,10 +214,6 @@ int main(int argc, char** argv) {
   family().build().writeTo(drive / "Fam" / "tree.paf");  // each search writes it afresh
   std::printf("tree: %d folders, %d files, built in %.1f s\n", tree.folders + 3, tree.files + kLostFiles + 2,
               seconds(built));
-
-  TForm1 form(nullptr);
-  form.databaseFolder = "C:\\Fam\\";
-  form.normalizePaths = true;
 
   // Best of each, interleaved, so that both see the same warm cache.
   double search = 1e9, find = 1e9, listing = 1e9, searchProcessor = 1e9, findProcessor = 1e9;

@@ -24,7 +24,8 @@ struct TextRecord {
   char text[256];
 };
 
-// Multimedia link record, 62 bytes, page type 20, numbered 1..mediaLinkCount.
+// Multimedia link record, 62 bytes, page type 20, numbered 1..mediaLinkCount. What its fields
+// mean to a run (owner types, empty slots, re-pointing): MediaLink.h.
 //
 //   offset  width  field           meaning
 //   0       4      ownerNumber     RIN, MRIN, source or citation number, as ownerType says

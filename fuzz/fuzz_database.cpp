@@ -28,7 +28,7 @@
 #include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
-#include "media/LinkRepair.h"
+#include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/WinPath.h"
@@ -198,10 +198,9 @@ void collectAndRepair(TForm1& form) {
       const std::string_view name = fileNamePart(e->path.cStr());
       if (name.find_first_not_of(". ") != std::string_view::npos) names.emplace(name);
     }
-    form.linksChanged = false;
     for (const std::string& name : names) {
       if (!form.missingList->hasEntries()) break;
-      form.missingList->repairFromFile((kFoundFolder + name).c_str());
+      form.missingList->repairFromFile((kFoundFolder + name).c_str(), form.mediaSettings());
     }
   }
   FileList::setDatabase(nullptr);

@@ -4,17 +4,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 
 namespace {
-
-// Owner type codes of multimedia link records, as the link record stores them (unsigned).
-constexpr unsigned kOwnerIndividual = 100;
-constexpr unsigned kOwnerMarriage = 102;
-constexpr unsigned kOwnerSource = 129;
-constexpr unsigned kOwnerUnread = 131;
-constexpr unsigned kOwnerCitation = 132;
 
 constexpr const char* kDescriptionEnd = ";\n";
 
@@ -116,22 +110,22 @@ Str missingText(const FileList* list) {
 Str referenceText(const FileList& entry) {
   Str text("");
   switch (static_cast<unsigned>(entry.ownerType)) {
-    case kOwnerIndividual:
+    case paf::kOwnerIndividual:
       text += " referenced from Rin ";
       appendNumber(text, entry.ownerRecord);
       break;
-    case kOwnerMarriage:
+    case paf::kOwnerMarriage:
       text += " referenced from MRin ";
       appendNumber(text, entry.ownerRecord);
       break;
-    case kOwnerSource:
+    case paf::kOwnerSource:
       appendSourceDescription(text, entry.ownerRecord);
       break;
-    case kOwnerUnread:
+    case paf::kOwnerUnread:
       // The code 131 is reported under the number 132; listing files carry this text as is.
       text += "referenced with owner type = 132\n ";
       break;
-    case kOwnerCitation:
+    case paf::kOwnerCitation:
       appendCitationDescription(text, entry.ownerRecord);
       break;
     default:

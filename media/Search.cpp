@@ -14,8 +14,8 @@
 // - a symbolic link to a folder that was queued already (told apart by device and inode, not
 //   by path) is not followed again, so links that fan out to the same folders cost each folder
 //   one reading instead of one per path; folders that are no links are read as before;
-// - the progress label is repainted at a bounded rate (see Search.h).
-// The watch (Search.h) sees the counts at each repaint and may stop the search there.
+// - the progress line is shown at a bounded rate (see Search.h).
+// The watch (Search.h) sees the counts each time the line is shown and may stop the search there.
 #include "media/Search.h"
 
 #include <chrono>
@@ -28,20 +28,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/Packer.h"
-#include "media/LinkRepair.h"
-#include "platform/Exit.h"
+#include "media/LinkPlace.h"
+#include "media/PathParts.h"
 #include "platform/File.h"
 #include "platform/Folder.h"
-#include "platform/vcl/Dialogs.h"
 
 namespace {
 
-constexpr char kOpendirFailed[] = "opendir failed";
-constexpr char kNotAllFound[] = "Some files could not be found.";
-constexpr char kWarning[] = "Warning";
-constexpr int kOpendirFailedStatus = 2;
-// Blanks after the path in the progress label, so that a shorter path covers a longer one.
+// Blanks after the path on the progress line, so that a shorter path covers a longer one.
 constexpr std::size_t kProgressPadding = 24;
 
 SearchClock g_clock = nullptr;
@@ -53,10 +47,6 @@ std::int64_t steadyMilliseconds() {
 }
 
 std::int64_t now() { return g_clock != nullptr ? g_clock() : steadyMilliseconds(); }
-
-std::string_view viewOf(const Str& text) {
-  return {text.cStr(), static_cast<std::size_t>(text.size())};
-}
 
 // Texts looked up by view, without a copy per look-up.
 struct TextHash {
@@ -95,37 +85,39 @@ class MissingNames {
   // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
   // folder that cannot be listed is no photo, and re-pointing a link at it would lose the file
   // from the archive.
-  void offer(FileList& missing, const std::string& path) {
+  // Returns whether a link record was changed.
+  bool offer(FileList& missing, const std::string& path, const MediaSettings& settings) {
     const std::string_view name = fileNamePart(path);
     const auto found = names_.find(name);
-    if (found == names_.end()) return;
-    if (!platform::fileExists(path)) return;
-    missing.repairFromFile(path.c_str());
+    if (found == names_.end()) return false;
+    if (!platform::fileExists(path)) return false;
+    const bool changed = missing.repairFromFile(path.c_str(), settings);
     if (!hasEntryNamed(missing, name)) names_.erase(found);
+    return changed;
   }
 
  private:
   TextSet names_;
 };
 
-// Label3 as the search's progress line, and the watch told of the counts after each repaint.
+// The caller's progress line, shown at a bounded rate (see Search.h), and the watch told of the
+// counts each time it is shown.
 class ProgressLine {
  public:
-  explicit ProgressLine(vcl::TLabel* label) : label_(label) {}
+  explicit ProgressLine(const SearchProgress& show) : show_(show) {}
 
-  SearchProgress counts;
+  SearchCounts counts;
   bool stopped = false;  // the watch asked to stop
 
   void show(std::string_view path) {
-    std::string caption(path);
-    caption.append(kProgressPadding, ' ');
-    label_->setCaption(std::move(caption));
+    text_.assign(path);
+    text_.append(kProgressPadding, ' ');
     pending_ = true;
     const std::int64_t time = now();
     if (!painted_ || time - lastRepaint_ >= kProgressRepaintMs) repaint(time);
   }
 
-  // Shows the caption as it stands, when it changed since the last repaint.
+  // Shows the text as it stands, when it changed since it was last shown.
   void flush() {
     if (pending_) repaint(now());
   }
@@ -139,31 +131,39 @@ class ProgressLine {
 
  private:
   void repaint(std::int64_t time) {
-    label_->repaint();
+    if (show_) show_(text_);
     painted_ = true;
     pending_ = false;
     lastRepaint_ = time;
     if (g_watch && g_watch(counts)) stopped = true;
   }
 
-  vcl::TLabel* label_;
-  bool painted_ = false;  // no repaint yet: the first entry is shown at once
+  const SearchProgress& show_;
+  std::string text_;      // the path last examined and the padding
+  bool painted_ = false;  // not shown yet: the first entry is shown at once
   bool pending_ = false;
   std::int64_t lastRepaint_ = 0;
 };
 
 class Search {
  public:
-  Search(FileList& missing, const FileList& found)
-      : missing_(missing), names_(missing), progress_(Form1->Label3), queue_(firstLevel(found)) {}
+  Search(FileList& missing, const FileList& found, const MediaSettings& settings, const SearchProgress& progress)
+      : missing_(missing),
+        settings_(settings),
+        names_(missing),
+        progress_(progress),
+        queue_(firstLevel(found, settings.databaseFolder)) {}
 
-  void run() {
+  SearchResult run() {
     progress_.counts.foldersQueued = count(queue_.get());
     while (queue_ != nullptr && queue_->hasEntries()) {
       for (const FileList* folder = queue_.get(); folder != nullptr && !progress_.stopped; folder = folder->next) {
-        read(*folder);
+        if (!read(*folder)) {
+          result_.unreadableFolder = folder->path.cStr();
+          break;
+        }
       }
-      if (progress_.stopped) break;
+      if (result_.unreadableFolder || progress_.stopped) break;
       finishLevel();
       if (!missing_.hasEntries()) break;
       if (queue_ != nullptr && queue_->hasEntries()) continue;
@@ -171,24 +171,25 @@ class Search {
       progress_.counts.foldersQueued = count(queue_.get());
     }
     progress_.finish();
-    if (missing_.hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
+    return result_;
   }
 
  private:
   // The folders of the found files, the first one's always first, and the drive root of that
   // one when insertPath finds it a place.
-  static std::unique_ptr<FileList> firstLevel(const FileList& found) {
-    auto queue = std::make_unique<FileList>(folderOf(found).cStr());
+  static std::unique_ptr<FileList> firstLevel(const FileList& found, const std::string& databaseFolder) {
+    auto queue = std::make_unique<FileList>(folderOf(found, databaseFolder).cStr());
     for (const FileList* entry = found.next; entry != nullptr; entry = entry->next) {
-      queue->insertPath(folderOf(*entry).cStr());
+      queue->insertPath(folderOf(*entry, databaseFolder).cStr());
     }
     const Str& first = queue->path;
     queue->insertPath(first.charAt(1) == ':' ? first.left(3).cStr() : "\\");
     return queue;
   }
 
-  // Lists the folder and examines its entries in the order given.
-  void read(const FileList& folder) {
+  // Lists the folder and examines its entries in the order given; false when it cannot be
+  // listed.
+  bool read(const FileList& folder) {
     const Str& path = folder.path;
     platform::FolderTrailPtr expected;
     if (const auto trail = trails_.find(viewOf(path)); trail != trails_.end()) {
@@ -196,11 +197,7 @@ class Search {
       trails_.erase(trail);
     }
     const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(viewOf(path), expected);
-    if (!listing) {
-      progress_.finish();
-      vcl::MessageBox(kOpendirFailed, path.cStr(), vcl::MB_OK);
-      platform::endProcess(kOpendirFailedStatus);
-    }
+    if (!listing) return false;
     std::string& item = item_;  // one buffer for every entry's path
     const std::size_t prefixLength = path.size() + (path.charAt(path.size() - 1) == '\\' ? 0 : 1);
     item.assign(viewOf(path));
@@ -208,7 +205,7 @@ class Search {
     ++progress_.counts.foldersRead;
     if (progress_.counts.foldersQueued > 0) --progress_.counts.foldersQueued;
     for (const platform::FolderEntry& entry : listing->entries) {
-      if (progress_.stopped) return;
+      if (progress_.stopped) return true;
       // "." and "..", and with them every name that begins with "..".
       if (entry.name[0] == '.' && (entry.name.size() == 1 || entry.name[1] == '.')) continue;
       item.resize(prefixLength);
@@ -218,7 +215,7 @@ class Search {
       // read access, a way back up, a pseudo file system) counts as a file, as when it was opened
       // to find out.
       // A folder of a level read before: the rest of this folder is not looked at either.
-      if (entry.isFolder && searchedPaths_.contains(std::string_view(item))) return;
+      if (entry.isFolder && searchedPaths_.contains(std::string_view(item))) return true;
       // A link to a folder queued before is not followed again (see the top of this file).
       if (entry.isFolder && (!entry.throughLink || !queuedFolders_.contains(entry.identity))) {
         queuedFolders_.insert(entry.identity);
@@ -232,9 +229,10 @@ class Search {
         ++progress_.counts.foldersQueued;
       } else {
         ++progress_.counts.filesSeen;
-        names_.offer(missing_, item);
+        if (names_.offer(missing_, item, settings_)) result_.linksChanged = true;
       }
     }
+    return true;
   }
 
   static std::uint64_t count(const FileList* list) {
@@ -263,14 +261,15 @@ class Search {
     const Str root = searched_->path.left(3);
     if (searchedPaths_.contains(viewOf(root))) return;
     queue_ = std::make_unique<FileList>(root.cStr());
-    if (!Form1->otherDrives) return;
-    for (const char letter : Form1->otherDriveLetters) {
+    if (!settings_.otherDrives) return;
+    for (const char letter : settings_.otherDriveLetters) {
       const char drive[] = {letter, ':', '\\', '\0'};
       queue_->append(new FileList(drive));
     }
   }
 
   FileList& missing_;
+  const MediaSettings& settings_;
   MissingNames names_;
   ProgressLine progress_;
   std::unique_ptr<FileList> queue_;
@@ -283,19 +282,21 @@ class Search {
   // not look at the folders above it again.
   std::unordered_map<std::string, platform::FolderTrailPtr, TextHash, std::equal_to<>> trails_;
   std::string item_;
+  SearchResult result_;
 };
 
 }  // namespace
 
-Str folderOf(const FileList& entry) {
-  const Str full = Form1->fullPathOf(entry.path);
-  const std::size_t last = viewOf(full).find_last_of("\\:/");
-  return last == std::string_view::npos ? Str("") : full.left(static_cast<int>(last) + 1);
+Str folderOf(const FileList& entry, const std::string& databaseFolder) {
+  const Str full = fullPathOf(databaseFolder, entry.path);
+  const std::string_view folder = folderPart(viewOf(full));
+  return Str(folder.data(), static_cast<int>(folder.size()));
 }
 
-void searchForMissingFiles(FileList* missingList, FileList* foundList) {
-  Search search(*missingList, *foundList);
-  search.run();
+SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
+                                   const SearchProgress& progress) {
+  Search search(*missingList, *foundList, settings, progress);
+  return search.run();
 }
 
 SearchWatch setSearchWatch(SearchWatch watch) {

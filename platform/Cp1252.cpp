@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -104,6 +105,16 @@ unsigned char ansiToUpper(unsigned char byte) {
 std::optional<std::string> ansiToUtf8(std::string_view ansi) {
   if (isAscii(ansi)) return std::string(ansi);
   return toUtf8().convert(ansi);
+}
+
+std::string ansiToUtf8Lenient(std::string_view ansi, std::string_view replacement) {
+  if (std::optional<std::string> whole = ansiToUtf8(ansi)) return std::move(*whole);
+  std::string shown;
+  for (const char c : ansi) {
+    const std::optional<std::string> one = ansiToUtf8(std::string_view(&c, 1));
+    shown += one ? std::string_view(*one) : replacement;
+  }
+  return shown;
 }
 
 std::optional<std::string> utf8ToAnsi(std::string_view utf8) {

@@ -12,6 +12,10 @@ namespace platform {
 // undefined ones (0x81, 0x8D, 0x8F, 0x90, 0x9D); those give nullopt.
 std::optional<std::string> ansiToUtf8(std::string_view ansi);
 
+// The same, never failing, for a text that is only shown (a terminal, a window): each of the
+// five undefined bytes becomes `replacement` ("?" on a console, U+FFFD in a window).
+std::string ansiToUtf8Lenient(std::string_view ansi, std::string_view replacement);
+
 // Code page 1252 text of a UTF-8 text; nullopt when a character has no 1252 byte or the UTF-8
 // is malformed. Never guesses a replacement.
 std::optional<std::string> utf8ToAnsi(std::string_view utf8);

@@ -24,6 +24,8 @@
 // (s += s, s = s.cStr() + 1) work: the new buffer is filled before the old one is freed.
 // When no memory can be had for a buffer, or a text would pass the largest size class, the
 // process ends with status 5 (platform::endProcess), without a message.
+#include <cstddef>
+#include <string_view>
 
 class Str {
  public:
@@ -109,3 +111,7 @@ Str operator+(const char* text, const Str& b);
 // Equal byte for byte up to the first zero byte. A value without buffer equals exactly the
 // values of length 0.
 bool operator==(const Str& a, const Str& b);
+
+// The value's bytes as a view (zero bytes included), valid while the value is neither changed
+// nor destroyed; for the standard library's searches and hashed look-ups.
+inline std::string_view viewOf(const Str& text) { return {text.cStr(), static_cast<std::size_t>(text.size())}; }

@@ -34,8 +34,14 @@ TOptionForm::TOptionForm(vcl::TComponent* owner) : vcl::TForm(owner, "OptionForm
   setBorderStyle(vcl::bsSizeable);
   font().name = "MS Sans Serif";
   font().height = -11;
+  createControls();
+  createSaveDialog();
+  setFirstRunStates();
+  bindHandlers();
+}
 
-  // Created in tab order, so each takes its place in it; Label1 and SaveDialog1 take none.
+// Created in tab order, so each takes its place in it; Label1 takes none.
+void TOptionForm::createControls() {
   cbListOnly = new vcl::TCheckBox(this, "cbListOnly", {40, 32, 201, 17},
                                   "List the multimedia files (to the screen)");
   cbToFile = new vcl::TCheckBox(this, "cbToFile", {56, 56, 161, 17}, "Write the listing to a file.");
@@ -62,13 +68,18 @@ TOptionForm::TOptionForm(vcl::TComponent* owner) : vcl::TForm(owner, "OptionForm
   // Under cbBruteForce: without the whole-disk search the run asks the user where to look.
   Label1 = new vcl::TLabel(this, "Label1", {64, 224, 251, 13},
                            "( else I'll ask you to guide me to where they might be.)");
+}
 
+// Takes no place in the tab order.
+void TOptionForm::createSaveDialog() {
   SaveDialog1 = new vcl::TSaveDialog(this, "SaveDialog1");
   SaveDialog1->setDefaultExt("*.txt");
   SaveDialog1->setFilter("Text File|*.txt");
   SaveDialog1->setOptions(vcl::ofOverwritePrompt | vcl::ofHideReadOnly | vcl::ofEnableSizing);
+}
 
-  // Initial states of the first run; the handlers are bound afterwards, so nothing fires yet.
+// Initial states of the first run; the handlers are bound afterwards, so nothing fires yet.
+void TOptionForm::setFirstRunStates() {
   cbListOnly->setChecked(true);
   ebListingFilePath->setEnabled(false);
   btnBrowseListing->setEnabled(false);
@@ -77,8 +88,10 @@ TOptionForm::TOptionForm(vcl::TComponent* owner) : vcl::TForm(owner, "OptionForm
   cbCopyIfKnown->setChecked(true);
   cbCreateArchive->setChecked(true);
   rbZip->setChecked(true);
+}
 
-  // No default or cancel button: Enter and Escape press neither OK nor Cancel.
+// No default or cancel button: Enter and Escape press neither OK nor Cancel.
+void TOptionForm::bindHandlers() {
   cbToFile->OnClick = [this] { cbToFileClick(); };
   ebListingFilePath->OnChange = [this] { ebListingFilePathChange(); };
   cbCreateArchive->OnClick = [this] { cbCreateArchiveClick(); };

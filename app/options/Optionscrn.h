@@ -52,6 +52,13 @@ class TOptionForm : public vcl::TForm {
   // Checks the other-drives choice, copies every setting but the listing path into Form1 and
   // closes the dialog.
   void btnOKClick();
+
+ private:
+  // The parts of the constructor.
+  void createControls();
+  void createSaveDialog();
+  void setFirstRunStates();
+  void bindHandlers();
 };
 
 extern TOptionForm* OptionForm;

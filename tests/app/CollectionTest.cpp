@@ -1,5 +1,5 @@
-// Collecting the media references into the found, missing and outside lists, the rewrite of
-// absolute paths under the database folder, and the two path conversions.
+// Collecting the media references into the found, missing and outside lists, and the rewrite of
+// absolute paths under the database folder.
 #include <cstring>
 
 #include "tests/app/FamilyTestSupport.h"
@@ -178,33 +178,5 @@ TEST_F(FamilyTest, LongFolderNamesAreLookedUpWhole) {
   ASSERT_TRUE(form_->database->ReadMediaLink(&link, 1));
   EXPECT_EQ(static_cast<int>(link.pathText), image.textOffset(existing));
 }
-
-struct ConversionCase {
-  const char* input;
-  const char* fullPath;
-  const char* storedForm;
-};
-
-class PathConversionTest : public FamilyTest, public ::testing::WithParamInterface<ConversionCase> {};
-
-TEST_P(PathConversionTest, FollowsTheDatabaseFolder) {
-  form_->databaseFolder = "C:\\Family\\";
-  EXPECT_STREQ(form_->fullPathOf(GetParam().input).cStr(), GetParam().fullPath);
-  EXPECT_STREQ(form_->fullPathOf(Str(GetParam().input)).cStr(), GetParam().fullPath);
-  EXPECT_STREQ(form_->storedFormOf(Str(GetParam().input)).cStr(), GetParam().storedForm);
-}
-
-const ConversionCase kConversions[] = {
-    {"D:\\Pics\\a.jpg", "D:\\Pics\\a.jpg", "D:\\Pics\\a.jpg"},
-    {".\\Pics\\a.jpg", "C:\\Family\\Pics\\a.jpg", ".\\Pics\\a.jpg"},
-    {"Pics\\a.jpg", "C:\\Family\\Pics\\a.jpg", "Pics\\a.jpg"},
-    // Only a backslash after the dot makes the ".\" form.
-    {"./Pics/a.jpg", "C:\\Family\\./Pics/a.jpg", "./Pics/a.jpg"},
-    {"c:\\family\\Pics\\a.jpg", "c:\\family\\Pics\\a.jpg", ".\\Pics\\a.jpg"},
-    {"C:\\FAMILY\\\xC9t\xE9.jpg", "C:\\FAMILY\\\xC9t\xE9.jpg", ".\\\xC9t\xE9.jpg"},
-    {"C:\\Fam", "C:\\Fam", "C:\\Fam"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Paths, PathConversionTest, ::testing::ValuesIn(kConversions));
 
 }  // namespace

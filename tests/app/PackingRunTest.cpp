@@ -10,15 +10,6 @@ constexpr char kDatabaseError[] =
     "    (You need to shut down PAF before you run\n      this program.)\n2- This is an empty data file - no "
     "individuals added yet.\n           or\n3- Your file is corrupted.  Try PAFs Error Check/Correction";
 
-// A family whose links name the given paths, each owned by individual 1.
-PafImage familyLinking(const std::vector<std::string>& paths) {
-  PafBuilder b;
-  b.addIndividual();
-  b.addText("Marlow", 1);
-  for (const std::string& path : paths) b.addMediaLink(fx::kOwnerIndividual, 1, path);
-  return b.build();
-}
-
 class PackingRunTest : public RunTest {
  protected:
   // Options: no archive, no rescue, then OK.

@@ -14,8 +14,6 @@ RunTest::~RunTest() {
   delete options_;
 }
 
-void RunTest::installFamily(const PafImage& image) { image.writeTo(prefix_.host("C:\\Family\\tree.paf")); }
-
 int RunTest::run(const std::string& path) {
   form_->databasePath = path;
   try {
@@ -29,8 +27,4 @@ int RunTest::run(const std::string& path) {
 ui::Shown RunTest::lastMessage() const {
   const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
   return boxes.empty() ? ui::Shown{} : boxes.back();
-}
-
-std::string RunTest::fileBytes(const std::string& windowsPath) const {
-  return corvane::testing::readBytes(prefix_.host(windowsPath));
 }

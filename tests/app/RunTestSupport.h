@@ -21,7 +21,7 @@ class RunTest : public FamilyTest {
   ~RunTest() override;
 
   // Writes the database as C:\Family\tree.paf without opening it.
-  void installFamily(const PafImage& image);
+  void installFamily(const PafImage& image) { install(image); }
 
   // Picks C:\Family\tree.paf as File > Open would, and runs. Returns the exit status when the
   // run ended the process, -1 when it returned.
@@ -29,8 +29,6 @@ class RunTest : public FamilyTest {
 
   // The last message box shown.
   ui::Shown lastMessage() const;
-  // The bytes of a file at a Windows path on C:.
-  std::string fileBytes(const std::string& windowsPath) const;
 
   ui::TestBackend ui_;
   TOptionForm* options_;

@@ -5,7 +5,7 @@
 #include <iterator>
 
 std::string DatabaseTest::fileBytes(std::int64_t offset, std::int64_t count) const {
-  std::ifstream in(prefix_.host("C:\\Family\\tree.paf"), std::ios::binary);
+  std::ifstream in(host(databasePath()), std::ios::binary);
   in.seekg(offset);
   std::string bytes(static_cast<std::size_t>(count), '\0');
   in.read(bytes.data(), count);

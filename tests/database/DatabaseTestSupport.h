@@ -1,15 +1,15 @@
 #pragma once
-// A family folder C:\Family\ in a throw-away prefix, a database image from the fixture writer
-// written there, and the engine opened on it by its Windows path.
+// A family folder C:\Family\ in a throw-away prefix (tests/support/FamilyFolder.h), a database
+// image from the fixture writer written there, and the engine opened on it by its Windows path.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "database/PAFDatabase.h"
+#include "tests/support/FamilyFolder.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
-#include "tests/support/TempFolder.h"
 
 namespace fx = corvane::testing::paf;
 using corvane::testing::MediaLink;
@@ -23,14 +23,9 @@ using corvane::testing::TextId;
 
 inline constexpr char16_t kDatabasePath[] = u"C:\\Family\\tree.paf";
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public ::testing::Test, protected corvane::testing::FamilyFolder {
  protected:
-  DatabaseTest() { prefix_.addDrive('C'); }
-
-  // Writes the image as C:\Family\tree.paf.
-  void install(const PafImage& image) { image.writeTo(prefix_.host("C:\\Family\\tree.paf")); }
-
-  // Writes the image and opens it for reading and writing; fails the test unless it opens.
+  // Writes the image (install, as C:\Family\tree.paf) and opens it for reading and writing; fails the test unless it opens.
   CPAFDatabase& open(const PafImage& image) {
     install(image);
     db_ = std::make_unique<CPAFDatabase>();
@@ -38,11 +33,10 @@ class DatabaseTest : public ::testing::Test {
     return *db_;
   }
 
-  // The file as it is on disk now.
+  // The database file as it is on disk now.
   std::string fileBytes(std::int64_t offset, std::int64_t count) const;
   std::int32_t fileInt32(std::int64_t offset) const;
 
-  corvane::testing::TempPrefix prefix_;
   std::unique_ptr<CPAFDatabase> db_;
 };
 

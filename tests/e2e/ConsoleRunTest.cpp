@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadDatabaseTest, ::testing::ValuesIn(kBadDatabas
 
 TEST_F(ConsoleRun, RecentFilesComeFromUserRegWithoutTheVanishedOne) {
   install(familyLinking({}));
-  std::ofstream(prefix_ / "user.reg", std::ios::binary)
+  std::ofstream(prefix_.prefix() / "user.reg", std::ios::binary)
       << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
       << "\"File1\"=\"C:\\\\Family\\\\vanished.paf\"\n\"File2\"=\"C:\\\\Family\\\\tree.paf\"\n";
   const corvane::testing::ToolRun result = run("", "3\nOK\nOK\n");
@@ -124,7 +124,7 @@ TEST_F(ConsoleRun, RecentFilesComeFromUserRegWithoutTheVanishedOne) {
 
 TEST_F(ConsoleRun, RecentFileWithAnAmpersandIsListedAndOpenedAsItIs) {
   install(familyLinking({}), "C:\\A & B\\tree.paf");
-  std::ofstream(prefix_ / "user.reg", std::ios::binary)
+  std::ofstream(prefix_.prefix() / "user.reg", std::ios::binary)
       << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
       << "\"File1\"=\"C:\\\\A & B\\\\tree.paf\"\n";
   const corvane::testing::ToolRun result = run("", "2\nOK\nOK\n");

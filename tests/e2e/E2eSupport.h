@@ -1,12 +1,14 @@
 #pragma once
 // Corvane run as a user's script runs it: `corvane --console DATABASE` with its answers on
-// standard input, in a throw-away Wine-style prefix whose C: holds the family, and its
-// transcript read back.
+// standard input, in a throw-away Wine-style prefix whose C: holds the family
+// (tests/support/FamilyFolder.h), and its transcript read back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/support/FamilyFolder.h"
+#include "tests/support/Families.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
 #include "tests/support/TempFolder.h"
@@ -15,18 +17,10 @@
 namespace fx = corvane::testing::paf;
 using corvane::testing::PafBuilder;
 using corvane::testing::PafImage;
+using corvane::testing::familyLinking;
 
-class ConsoleRun : public ::testing::Test {
+class ConsoleRun : public ::testing::Test, protected corvane::testing::FamilyFolder {
  protected:
-  ConsoleRun();
-
-  // Host path of a Windows path on C:.
-  std::filesystem::path host(const std::string& windowsPath) const;
-  void addFile(const std::string& windowsPath, const std::string& bytes);
-  // A family whose links, owned by individual 1, name the paths.
-  static PafImage familyLinking(const std::vector<std::string>& paths);
-  void install(const PafImage& image, const std::string& windowsPath = "C:\\Family\\tree.paf");
-
   // Runs corvane from the bin folder (the build's, unless another is given) with the answers.
   corvane::testing::ToolRun run(const std::string& database, const std::string& answers,
                                 const std::filesystem::path& binFolder = CORVANE_BIN_FOLDER);
@@ -37,9 +31,7 @@ class ConsoleRun : public ::testing::Test {
   std::filesystem::path hostForTest(const std::string& windowsPath) const { return host(windowsPath); }
 
  protected:
-  corvane::testing::TempFolder root_;
-  std::filesystem::path prefix_;
-  std::filesystem::path driveC_;
+  corvane::testing::TempFolder root_;  // beside the prefix: answers, programs, unpacked archives
 };
 
 // Whether the transcript holds the text.

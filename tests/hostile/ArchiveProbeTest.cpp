@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "tests/hostile/Program.h"
+#include "tests/support/FamilyFolder.h"
+#include "tests/support/Families.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
 #include "tests/support/TempFolder.h"
@@ -26,32 +28,21 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace fx = corvane::testing::paf;
-using corvane::testing::PafBuilder;
 using corvane::testing::PafImage;
+using corvane::testing::familyLinking;
 using Files = std::map<std::string, std::string>;
 
 constexpr char kDatabase[] = "C:\\Family\\tree.paf";
 constexpr char kArchiveCreated[] = "message box: Done\n| C:\\Family\\tree.zip has been created.\n";
 constexpr auto kRunTimeout = std::chrono::seconds(20);
 
-PafImage familyLinking(const std::vector<std::string>& paths) {
-  PafBuilder b;
-  b.addIndividual();
-  b.addText("Marlow", 1);
-  for (const std::string& path : paths) b.addMediaLink(fx::kOwnerIndividual, 1, path);
-  return b.build();
-}
-
 ::testing::AssertionResult shows(const hostile::Program& program, const std::string& text) {
   if (program.output().find(text) != std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the transcript lacks\n" << text << "\n--- transcript ---\n" << program.output();
 }
 
-class ArchiveProbe : public ::testing::Test {
+class ArchiveProbe : public ::testing::Test, protected corvane::testing::FamilyFolder {
  protected:
-  ArchiveProbe() { prefix_.addDrive('C'); }
-
   // A folder below the work folder holding copies of corvane and (unless left out) corvane-cmd,
   // and a zip.exe that runs the shell lines `first`, then the real archiver.
   fs::path binFolder(const std::string& relative, const std::string& first = "", bool withInterpreter = true) {
@@ -66,9 +57,6 @@ class ArchiveProbe : public ::testing::Test {
     std::ofstream(file) << "#!/bin/sh\n" << body;
     fs::permissions(file, fs::perms::owner_all);
   }
-
-  void addFile(const std::string& windowsPath, const std::string& bytes = "jpeg") { prefix_.writeFile(windowsPath, bytes); }
-  fs::path host(const std::string& windowsPath) const { return prefix_.host(windowsPath); }
 
   // Starts Corvane from the bin folder on the database with the answers, its input then closed.
   hostile::Program& start(const fs::path& bin, const std::string& database, const std::string& answers,
@@ -96,7 +84,6 @@ class ArchiveProbe : public ::testing::Test {
   }
 
   corvane::testing::TempFolder work_;
-  corvane::testing::TempPrefix prefix_;
   std::vector<std::unique_ptr<hostile::Program>> programs_;
   int unpackings_ = 0;
 };

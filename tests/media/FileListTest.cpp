@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/media/EndsInTime.h"
+#include "tests/support/ListPaths.h"
 
 namespace {
 
@@ -20,23 +21,7 @@ std::unique_ptr<FileList> listOf(const Paths& paths) {
   return list;
 }
 
-// The lists here are short: a walk that goes on past kLongestWalk entries has met a chain
-// that loops (an entry freed and reused while the list still led to it), and says so instead
-// of running until the test's time-out.
-constexpr std::size_t kLongestWalk = 1000;
-
-Paths pathsOf(const FileList* list) {
-  Paths paths;
-  for (const FileList* entry = list; entry != nullptr; entry = entry->next) {
-    if (paths.size() == kLongestWalk) {
-      ADD_FAILURE() << "the list loops after " << paths.front() << " ...";
-      paths.emplace_back("<loops>");
-      break;
-    }
-    paths.emplace_back(entry->path.cStr());
-  }
-  return paths;
-}
+using corvane::testing::pathsOf;
 
 TEST(FileListEntry, NewEntryHasNoOwnerAndSetOwnerTakesLinkOwnerTypeInThisOrder) {
   FileList entry("C:\\Photos\\a.jpg");

@@ -1,7 +1,7 @@
 // The link repair: which missing entries a found file stands for, which path text their link
 // records get (an existing one, or a new one in the ".\" form), what is written into the
 // database file, and how the entries leave missingList.
-#include "media/LinkRepair.h"
+#include "media/PathParts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +54,15 @@ TEST_P(RepairedLinkText, PointsAtExistingTextOrAddsOneAndLeavesTheList) {
   const int link = addLink("Photos\\old\\me.jpg");
   for (const auto& [text, kind] : c.texts) family_.addText(text, kind);
   open();
-  form_->normalizePaths = c.normalizePaths;
+  settings_.normalizePaths = c.normalizePaths;
   std::unique_ptr<FileList> missing;
   addMissing(missing, "Photos\\old\\me.jpg", link);
 
-  missing->repairFromFile(c.file);
+  repair(*missing, c.file);
 
   EXPECT_EQ(linkPathOnDisk(link), c.linkText);
   EXPECT_EQ(textsAdded(), c.textsAdded);
-  EXPECT_TRUE(form_->linksChanged);
+  EXPECT_TRUE(linksChanged_);
   EXPECT_FALSE(missing->hasEntries());
 }
 
@@ -112,11 +112,11 @@ TEST_P(EntryLeftMissing, RecordUnwrittenEntryKept) {
   std::unique_ptr<FileList> missing;
   addMissing(missing, c.entryPath, c.linkNumber != 0 ? c.linkNumber : link);
 
-  missing->repairFromFile(c.file.c_str());
+  repair(*missing, c.file);
 
   EXPECT_EQ(pathTextOnDisk(link), before);
   EXPECT_EQ(textsAdded(), 0);
-  EXPECT_FALSE(form_->linksChanged);
+  EXPECT_FALSE(linksChanged_);
   EXPECT_EQ(pathsOf(*missing), Paths{c.entryPath});
 }
 
@@ -145,10 +145,10 @@ TEST_F(LinkRepair, NewTextTheFileCannotTakeLeavesRecordAsItWasAndEntryMissing) {
   std::unique_ptr<FileList> missing;
   addMissing(missing, "Photos\\old\\me.jpg", link);
 
-  missing->repairFromFile("C:\\Fam\\Photos\\me.jpg");
+  repair(*missing, "C:\\Fam\\Photos\\me.jpg");
 
   EXPECT_EQ(linkPathOnDisk(link), "Photos\\old\\me.jpg");
-  EXPECT_FALSE(form_->linksChanged);
+  EXPECT_FALSE(linksChanged_);
   EXPECT_TRUE(missing->hasEntries());
 }
 
@@ -160,7 +160,7 @@ TEST_F(LinkRepair, TwoRecordsOfTheSameNameEachGetATextOfTheirOwn) {
   addMissing(missing, "a\\me.jpg", first);
   addMissing(missing, "b\\me.jpg", second);
 
-  missing->repairFromFile("C:\\Fam\\Photos\\me.jpg");
+  repair(*missing, "C:\\Fam\\Photos\\me.jpg");
 
   EXPECT_EQ(linkPathOnDisk(first), ".\\Photos\\me.jpg");
   EXPECT_EQ(linkPathOnDisk(second), ".\\Photos\\me.jpg");
@@ -192,7 +192,7 @@ TEST_F(LinkRepair, RemovalKeepsTheFirstEntryObjectAndTheListsEnd) {
     for (const std::string& path : c.entries) addMissing(missing, path, linkOf(path));
     const FileList* const first = missing.get();
 
-    missing->repairFromFile("C:\\Fam\\Photos\\me.jpg");
+    repair(*missing, "C:\\Fam\\Photos\\me.jpg");
 
     ASSERT_EQ(missing.get(), first);
     EXPECT_EQ(pathsOf(*missing), c.left) << ::testing::PrintToString(c.entries);
@@ -215,7 +215,7 @@ TEST_F(LinkRepair, OnlyEntryRepairedLeavesTheEmptyMarker) {
   std::unique_ptr<FileList> missing;
   addMissing(missing, "a\\me.jpg", link);
 
-  missing->repairFromFile("D:\\me.jpg");
+  repair(*missing, "D:\\me.jpg");
 
   EXPECT_STREQ(missing->path.cStr(), FileList::kEmptyMarker);
   EXPECT_EQ(missing->next, nullptr);
@@ -223,9 +223,9 @@ TEST_F(LinkRepair, OnlyEntryRepairedLeavesTheEmptyMarker) {
   EXPECT_EQ(missing->ownerRecord, 0);
   EXPECT_EQ(missing->ownerType, 0);
   // A later file of the marker's own name finds nothing to repair in it.
-  form_->linksChanged = false;
-  missing->repairFromFile("D:\\--");
-  EXPECT_FALSE(form_->linksChanged);
+  linksChanged_ = false;
+  repair(*missing, "D:\\--");
+  EXPECT_FALSE(linksChanged_);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The missing-file search over drives mapped to throw-away folders: which folders it reads and
-// in what order (seen through the progress label, repainted for every entry under a test
-// clock), which namesake serves a missing entry, when it stops, the drive-root and other-drives
-// pass, and its two message boxes.
+// in what order (seen through the progress line, shown for every entry under a test clock),
+// which namesake serves a missing entry, when it stops, the drive-root and other-drives pass,
+// and the two ways it ends that the caller tells the user (files still missing, a folder that
+// cannot be listed).
 #include "media/Search.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exit.h"
-#include "platform/ui/test/TestBackend.h"
-#include "platform/vcl/Dialogs.h"
 #include "tests/media/FamilyFixture.h"
 #include "tests/support/Permissions.h"
 
@@ -30,11 +28,6 @@ using Paths = std::vector<std::string>;
 std::int64_t g_time = 0;
 std::int64_t g_step = 0;
 std::int64_t testClock() { return g_time += g_step; }
-
-struct ProcessEnded {
-  int status;
-};
-[[noreturn]] void throwOnEnd(int status) { throw ProcessEnded{status}; }
 
 const std::string kBlanks(24, ' ');
 
@@ -65,23 +58,32 @@ class SearchTest : public FamilyFixture {
   void search() {
     open();
     if (missing_ == nullptr) missing_ = std::make_unique<FileList>(FileList::kEmptyMarker);
-    searchForMissingFiles(missing_.get(), found_.get());
+    searchAgain();
+  }
+  // The search over missing_ and found_ as they stand, on the database opened before.
+  void searchAgain() { result_ = searchForMissingFiles(missing_.get(), found_.get(), settings_, progress()); }
+  // The progress line: records every text it is given to show.
+  SearchProgress progress() {
+    return [this](const std::string& text) { shown_.push_back(text); };
   }
 
-  // Every path the progress label showed when repainted, its 24 blanks taken off.
+  // Every path the progress line showed, its 24 blanks taken off.
   Paths examined() const {
     Paths paths;
-    for (const ui::Shown& shown : ui_.shown(ui::Shown::Kind::Repaint)) {
-      if (shown.name != "Label3") continue;
-      EXPECT_EQ(shown.text.substr(shown.text.size() - kBlanks.size()), kBlanks);
-      paths.push_back(shown.text.substr(0, shown.text.size() - kBlanks.size()));
+    for (const std::string& text : shown_) {
+      EXPECT_EQ(text.substr(text.size() - kBlanks.size()), kBlanks);
+      paths.push_back(text.substr(0, text.size() - kBlanks.size()));
     }
     return paths;
   }
-  std::vector<ui::Shown> boxes() const { return ui_.shown(ui::Shown::Kind::MessageBox); }
+  // The search read every folder it meant to and nothing is missing: the caller shows nothing.
+  bool endedAllFound() const { return !result_.unreadableFolder && !missing_->hasEntries(); }
+  // The search read every folder it meant to and files are still missing: the caller warns.
+  bool endedFilesMissing() const { return !result_.unreadableFolder && missing_->hasEntries(); }
   Paths stillMissing() const { return missing_->hasEntries() ? pathsOf(*missing_) : Paths{}; }
 
-  ui::TestBackend ui_;
+  std::vector<std::string> shown_;
+  SearchResult result_;
   std::unique_ptr<FileList> missing_;
   std::unique_ptr<FileList> found_;
   SearchClock previousClock_ = nullptr;
@@ -95,10 +97,10 @@ TEST_F(SearchTest, NamesakeBesideAFoundFileRepairedInTheFirstLevelReadToItsEnd) 
   search();
 
   EXPECT_EQ(linkPathOnDisk(link), "C:\\Pics\\me.jpg");
-  EXPECT_TRUE(form_->linksChanged);
+  EXPECT_TRUE(result_.linksChanged);
   EXPECT_EQ(stillMissing(), Paths{});
   EXPECT_EQ(examined(), (Paths{"C:\\Pics\\found.jpg", "C:\\Pics\\me.jpg", "C:\\Pics\\z.jpg"}));
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(endedAllFound());
 }
 
 TEST_F(SearchTest, NamesakeInASubfolderFoundInTheSecondLevel) {
@@ -112,7 +114,7 @@ TEST_F(SearchTest, NamesakeInASubfolderFoundInTheSecondLevel) {
   // The second level is read to its end, in the order insertPath gave it.
   EXPECT_EQ(examined(), (Paths{"C:\\Pics\\2005", "C:\\Pics\\2006", "C:\\Pics\\found.jpg", "C:\\Pics\\2005\\me.jpg",
                                "C:\\Pics\\2006\\x.jpg"}));
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(endedAllFound());
 }
 
 TEST_F(SearchTest, StoredPathOfAFoundFileReadFromTheDatabaseFolder) {
@@ -139,7 +141,7 @@ TEST_F(SearchTest, NamesakeOnlyElsewhereOnTheDriveFoundInTheRootPass) {
                                "C:\\Fam", "C:\\Other", "C:\\Pics",          // the drive root
                                "C:\\Fam\\tree.paf", "C:\\Pics\\found.jpg",  // its folders, queued by insertPath
                                "C:\\Other\\me.jpg"}));
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(endedAllFound());
 }
 
 TEST_F(SearchTest, FoundFolderReadAgainFromTheRootStopsAtItsFirstSubfolderThenWarning) {
@@ -147,8 +149,6 @@ TEST_F(SearchTest, FoundFolderReadAgainFromTheRootStopsAtItsFirstSubfolderThenWa
   addFound("C:\\Pics\\found.jpg");
   for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\2006\\b.jpg", "C:\\Pics\\z.jpg"})
     file(path);
-  ui_.press(vcl::IDOK);
-
   search();
 
   EXPECT_EQ(examined(),
@@ -156,12 +156,9 @@ TEST_F(SearchTest, FoundFolderReadAgainFromTheRootStopsAtItsFirstSubfolderThenWa
                    "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\2006\\b.jpg",                             // second
                    "C:\\Fam", "C:\\Pics",                                                        // root pass
                    "C:\\Fam\\tree.paf", "C:\\Pics\\2005"}));  // C:\Pics\2005 was read: C:\Pics stops there
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, "Some files could not be found.");
-  EXPECT_EQ(boxes()[0].caption, "Warning");
-  EXPECT_EQ(boxes()[0].buttons, vcl::MB_OK);
+  EXPECT_TRUE(endedFilesMissing());
   EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
-  EXPECT_FALSE(form_->linksChanged);
+  EXPECT_FALSE(result_.linksChanged);
 }
 
 TEST_F(SearchTest, OtherDrivesReadAfterTheRootInTheOrderOfTheLetters) {
@@ -185,11 +182,10 @@ TEST_F(SearchTest, OtherDrivesReadAfterTheRootInTheOrderOfTheLetters) {
   addFound("C:\\Pics\\found.jpg");
   open();
   for (const Case& c : cases) {
-    form_->otherDrives = c.otherDrives;
-    form_->otherDriveLetters = c.letters;
-    ui_.press(vcl::IDOK);
+    settings_.otherDrives = c.otherDrives;
+    settings_.otherDriveLetters = c.letters;
     const std::size_t before = examined().size();
-    searchForMissingFiles(missing_.get(), found_.get());
+    searchAgain();
     Paths rootEntries;
     const Paths all = examined();
     for (std::size_t i = before; i < all.size(); ++i) {
@@ -197,14 +193,14 @@ TEST_F(SearchTest, OtherDrivesReadAfterTheRootInTheOrderOfTheLetters) {
       if (p.find('\\', 3) == std::string::npos && p != "C:\\Fam") rootEntries.push_back(p);
     }
     EXPECT_EQ(rootEntries, c.rootEntries) << c.letters;
-    EXPECT_EQ(boxes().back().caption, "Warning");
+    EXPECT_TRUE(endedFilesMissing());
   }
 }
 
-TEST_F(SearchTest, LetterWithoutADriveEndsTheProcessKeepingRepairsWritten) {
+TEST_F(SearchTest, LetterWithoutADriveStopsTheSearchKeepingRepairsWritten) {
   struct Case {
     const char* letters;
-    const char* caption;
+    const char* caption;  // of the caller's "opendir failed" box: the folder
   };
   const Case cases[] = {{"DX", "X:\\"}, {"D,", ",:\\"}, {"D ", " :\\"}};
   prefix_.addDrive('D');
@@ -214,22 +210,12 @@ TEST_F(SearchTest, LetterWithoutADriveEndsTheProcessKeepingRepairsWritten) {
   addMissing("nowhere.jpg");
   addFound("C:\\Pics\\found.jpg");
   open();
-  form_->otherDrives = true;
-  const platform::EndProcessHook previous = platform::setEndProcessHook(throwOnEnd);
+  settings_.otherDrives = true;
   for (const Case& c : cases) {
-    form_->otherDriveLetters = c.letters;
-    ui_.press(vcl::IDOK);
-    int status = -1;
-    try {
-      searchForMissingFiles(missing_.get(), found_.get());
-    } catch (const ProcessEnded& ended) {
-      status = ended.status;
-    }
-    EXPECT_EQ(status, 2) << c.letters;
-    EXPECT_EQ(boxes().back().text, "opendir failed");
-    EXPECT_EQ(boxes().back().caption, c.caption);
+    settings_.otherDriveLetters = c.letters;
+    searchAgain();
+    EXPECT_EQ(result_.unreadableFolder, c.caption) << c.letters;
   }
-  platform::setEndProcessHook(previous);
   EXPECT_EQ(linkPathOnDisk(link), "D:\\me.jpg");
   EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
 }
@@ -239,7 +225,6 @@ TEST_F(SearchTest, NamesBeginningWithTwoDotsSkippedOneDotExamined) {
   addMissing("..x");
   addFound("C:\\Pics\\found.jpg");
   for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\.x", "C:\\Pics\\..x", "C:\\Pics\\...\\a.jpg"}) file(path);
-  ui_.press(vcl::IDOK);
 
   search();
 
@@ -272,12 +257,12 @@ TEST_F(SearchTest, FirstFolderReadServesANameTheOrderOfTheFoundFilesDecides) {
     auto found = std::make_unique<FileList>(c.found[0].c_str());
     found->append(new FileList(c.found[1].c_str()));
     // The records repaired by the case before still name a file me.jpg, so they repair again.
-    searchForMissingFiles(missing.get(), found.get());
+    const SearchResult result = searchForMissingFiles(missing.get(), found.get(), settings_, progress());
     EXPECT_EQ(linkPathOnDisk(first), c.servedBy);
     EXPECT_EQ(linkPathOnDisk(second), c.servedBy);
     EXPECT_FALSE(missing->hasEntries());
+    EXPECT_FALSE(result.unreadableFolder);
   }
-  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SearchTest, NothingMissingStillListsTheFirstLevelOnce) {
@@ -289,11 +274,11 @@ TEST_F(SearchTest, NothingMissingStillListsTheFirstLevelOnce) {
   search();
 
   EXPECT_EQ(examined(), Paths{"D:\\a.jpg"});
-  EXPECT_EQ(form_->Label3->caption(), "D:\\a.jpg" + kBlanks);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(shown_.back(), "D:\\a.jpg" + kBlanks);  // the line as it stays
+  EXPECT_TRUE(endedAllFound());
 }
 
-TEST_F(SearchTest, ProgressLabelRepaintedAtMostEveryFortyMillisecondsAndShownBeforeABox) {
+TEST_F(SearchTest, ProgressLineShownAtMostEveryFortyMillisecondsAndLastAtTheEnd) {
   struct Case {
     std::int64_t step;
     Paths repainted;
@@ -303,7 +288,7 @@ TEST_F(SearchTest, ProgressLabelRepaintedAtMostEveryFortyMillisecondsAndShownBef
                      "C:\\Fam\\tree.paf", "C:\\Pics\\a.jpg", "C:\\Pics\\b.jpg", "C:\\Pics\\c.jpg",
                      "C:\\Pics\\d.jpg", "C:\\Pics\\e.jpg", "C:\\Pics\\found.jpg"};
   const Case cases[] = {
-      {0, {"C:\\Pics\\a.jpg", "C:\\Pics\\found.jpg"}},  // the first entry, then before the box
+      {0, {"C:\\Pics\\a.jpg", "C:\\Pics\\found.jpg"}},  // the first entry, then at the end
       {kProgressRepaintMs, all},
       {kProgressRepaintMs / 2,  // every second entry
        {"C:\\Pics\\a.jpg", "C:\\Pics\\c.jpg", "C:\\Pics\\e.jpg", "C:\\Fam", "C:\\Fam\\tree.paf",
@@ -315,12 +300,11 @@ TEST_F(SearchTest, ProgressLabelRepaintedAtMostEveryFortyMillisecondsAndShownBef
   open();
   for (const Case& c : cases) {
     g_step = c.step;
-    ui_.press(vcl::IDOK);
     const std::size_t before = examined().size();
-    searchForMissingFiles(missing_.get(), found_.get());
+    searchAgain();
     const Paths seen = examined();
     EXPECT_EQ(Paths(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()), c.repainted) << c.step;
-    EXPECT_EQ(form_->Label3->caption(), "C:\\Pics\\found.jpg" + kBlanks);
+    EXPECT_EQ(shown_.back(), "C:\\Pics\\found.jpg" + kBlanks);
   }
 }
 
@@ -335,7 +319,7 @@ TEST_F(SearchTest, LongPathNamesakeLeavesTheEntryForALaterOne) {
   search();
 
   EXPECT_EQ(linkPathOnDisk(link), "C:\\Other\\me.jpg");
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(endedAllFound());
 }
 
 TEST_F(SearchTest, SymbolicLinkCycleEndsTheSearchNormally) {
@@ -344,12 +328,10 @@ TEST_F(SearchTest, SymbolicLinkCycleEndsTheSearchNormally) {
   file("C:\\Pics\\found.jpg");
   std::filesystem::create_directory_symlink(prefix_.host("C:\\"), prefix_.host("C:\\Pics\\up"));
   std::filesystem::create_directory_symlink(prefix_.host("C:\\Pics"), prefix_.host("C:\\Pics\\self"));
-  ui_.press(vcl::IDOK);
 
   search();
 
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].caption, "Warning");
+  EXPECT_TRUE(endedFilesMissing());
   EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
 }
 
@@ -437,7 +419,6 @@ TEST_F(SearchTest, LinksFanningOutToTheSameFoldersReadEachFolderOnce) {
     const fs::path from = level == 1 ? prefix_.host("C:\\Pics") : prefix_.host("C:\\Chain\\" + std::to_string(level - 1));
     for (const char* link : {"a", "b", "c", "d"}) fs::create_directory_symlink(prefix_.host(folder), from / link);
   }
-  ui_.press(vcl::IDOK);
 
   search();
 
@@ -464,22 +445,20 @@ TEST_F(SearchTest, WatchSeesTheCountsAndStopsTheSearchKeepingItsRepairs) {
                            "C:\\Pics\\2006\\Deep\\z.jpg"}) {
     file(path);
   }
-  std::vector<SearchProgress> seen;
+  std::vector<SearchCounts> seen;
   std::vector<std::string> shownWhenSeen;
-  const SearchWatch previous = setSearchWatch([&](const SearchProgress& progress) {
+  const SearchWatch previous = setSearchWatch([&](const SearchCounts& progress) {
     seen.push_back(progress);
     shownWhenSeen.push_back(examined().back());
     return shownWhenSeen.back() == "C:\\Pics\\2006\\Deep";  // stop before Deep is read
   });
-  ui_.press(vcl::IDOK);
   search();
   setSearchWatch(previous);
 
   EXPECT_EQ(linkPathOnDisk(early), "C:\\Pics\\2005\\a.jpg") << "a repair before the stop is kept";
   EXPECT_EQ(linkPathOnDisk(late), "Lost\\z.jpg");
   EXPECT_EQ(stillMissing(), Paths{"Lost\\z.jpg"});
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, "Some files could not be found.");
+  EXPECT_TRUE(endedFilesMissing());
   EXPECT_EQ(examined().back(), "C:\\Pics\\2006\\Deep") << "nothing read after the stop";
 
   struct Counts {
@@ -517,9 +496,8 @@ TEST_F(SearchTest, FolderOfAnEntryIsItsFullPathUpToTheLastSeparator) {
       {"", "me.jpg", ""},
   };
   for (const Case& c : cases) {
-    form_->databaseFolder = c.databaseFolder;
     const FileList entry(c.stored);
-    EXPECT_STREQ(folderOf(entry).cStr(), c.folder) << c.stored;
+    EXPECT_STREQ(folderOf(entry, c.databaseFolder).cStr(), c.folder) << c.stored;
   }
 }
 

@@ -29,6 +29,13 @@ TEST(Cp1252, AnsiToUtf8ConvertsEveryDefinedByteAndRefusesTheUndefinedOnes) {
   for (const ConversionCase& c : cases) EXPECT_EQ(ansiToUtf8(c.ansi), c.utf8) << c.what;
 }
 
+TEST(Cp1252, LenientConversionReplacesOnlyTheUndefinedBytes) {
+  EXPECT_EQ(ansiToUtf8Lenient("M\xFCller \x80", "?"), "M\xC3\xBCller \xE2\x82\xAC");
+  EXPECT_EQ(ansiToUtf8Lenient("a\x81\xFC\x9D", "?"), "a?\xC3\xBC?");
+  EXPECT_EQ(ansiToUtf8Lenient("\x8D", "\xEF\xBF\xBD"), "\xEF\xBF\xBD");
+  EXPECT_EQ(ansiToUtf8Lenient("", "?"), "");
+}
+
 TEST(Cp1252, Utf8ToAnsiNeverGuessesForCharactersOutsideTheCodePage) {
   struct Case {
     const char* what;

@@ -31,6 +31,14 @@ PafBuilder demoFamily() {
   return b;
 }
 
+PafImage familyLinking(const std::vector<std::string>& paths) {
+  PafBuilder b;
+  b.addIndividual();
+  b.addText("Marlow", 1);
+  for (const std::string& path : paths) b.addMediaLink(paf::kOwnerIndividual, 1, path);
+  return b.build();
+}
+
 std::string numberedPath(const std::string& prefix, int number) {
   std::string digits = std::to_string(number);
   if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');

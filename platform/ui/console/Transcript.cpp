@@ -21,15 +21,7 @@ constexpr std::string_view kEraseToEnd = "\033[K";
 
 }  // namespace
 
-std::string terminalText(std::string_view ansi) {
-  if (std::optional<std::string> utf8 = platform::ansiToUtf8(ansi)) return *utf8;
-  std::string out;
-  for (char c : ansi) {
-    const std::optional<std::string> one = platform::ansiToUtf8(std::string_view(&c, 1));
-    out += one ? *one : "?";
-  }
-  return out;
-}
+std::string terminalText(std::string_view ansi) { return platform::ansiToUtf8Lenient(ansi, "?"); }
 
 Transcript::Transcript(std::istream& in, std::ostream& out, ConsoleOptions options)
     : in_(in), out_(out), options_(options) {}

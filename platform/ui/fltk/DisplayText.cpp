@@ -9,15 +9,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 }  // namespace
 
-std::string toDisplay(std::string_view ansi) {
-  if (std::optional<std::string> whole = platform::ansiToUtf8(ansi)) return *whole;
-  std::string out;
-  for (char c : ansi) {
-    const std::optional<std::string> one = platform::ansiToUtf8(std::string_view(&c, 1));
-    out += one ? std::string_view(*one) : kReplacement;
-  }
-  return out;
-}
+std::string toDisplay(std::string_view ansi) { return platform::ansiToUtf8Lenient(ansi, kReplacement); }
 
 std::string toLabel(std::string_view ansi) {
   std::string out;

@@ -6,6 +6,8 @@
 // "C:\Family\..\Secret\x.txt") is outside, whatever its spelling.
 #include <string>
 
+#include "text/Str.h"
+
 struct LinkPlace {
   std::string fullPath;     // the full path, without "." or ".."; empty when it cannot be named
   std::string belowFolder;  // the part after the database folder's separator; empty when outside
@@ -27,3 +29,13 @@ LinkPlace placeOfLink(const std::string& databaseFolder, const std::string& stor
 // path (no drive, no leading separator, no "..", "." only as a leading ".\"), else ".\" and
 // the part below the folder. Empty when the file lies outside the folder: it is never packed.
 std::string archiveNameOf(const std::string& databaseFolder, const std::string& stored);
+
+// Stored path of a media file <-> its full path, against the database folder (which ends in its
+// separator). The full path of a path with a drive is the path itself; of ".\x" and of any
+// other path, the folder and x.
+Str fullPathOf(const std::string& databaseFolder, const Str& storedPath);
+// The ".\" form of a full path below the database folder, compared ignoring letter case (unlike
+// placeOfLink); any other path as it is. A full path and the folder are taken in full form
+// first, so that no stored form ever holds "..": a path that climbs out of the folder is stored
+// as the full path it leads to.
+Str storedFormOf(const std::string& databaseFolder, const Str& fullPath);

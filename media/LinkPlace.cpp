@@ -1,8 +1,9 @@
-#include "app/LinkPlace.h"
+#include "media/LinkPlace.h"
 
 #include <optional>
 #include <string_view>
 
+#include "platform/Cp1252.h"
 #include "platform/WinPath.h"
 
 namespace {
@@ -54,4 +55,31 @@ std::string archiveNameOf(const std::string& databaseFolder, const std::string& 
   if (isPlainRelative(stored)) return stored;
   const LinkPlace place = placeOfLink(databaseFolder, stored);
   return place.inside() ? ".\\" + place.belowFolder : std::string();
+}
+
+Str fullPathOf(const std::string& databaseFolder, const Str& storedPath) {
+  const Str s(storedPath.cStr());
+  if (s.charAt(1) == ':') return s;
+  if (s.charAt(0) == '.' && s.charAt(1) == '\\') return Str(databaseFolder.c_str()) + s.from(2);
+  return Str(databaseFolder.c_str()) + s;
+}
+
+Str storedFormOf(const std::string& databaseFolder, const Str& fullPath) {
+  std::string path = fullPath.cStr();
+  std::string folder = databaseFolder;
+  if (hasDrive(path) && hasDrive(folder)) {
+    const std::optional<std::string> fullFile = platform::fullWindowsPath(path);
+    const std::optional<std::string> fullFolder = platform::fullWindowsPath(folder);
+    if (fullFile && fullFolder) {
+      path = *fullFile;
+      folder = fullFolder->back() == '\\' ? *fullFolder : *fullFolder + '\\';
+    }
+  }
+  const Str full(path.c_str());
+  const int folderLength = static_cast<int>(folder.size());
+  const Str head = full.left(folderLength);
+  if (platform::ansiToLower(head.cStr()) == platform::ansiToLower(folder)) {
+    return Str(".\\") + full.from(folderLength);
+  }
+  return full;
 }
