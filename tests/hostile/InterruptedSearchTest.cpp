@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ class InterruptedSearchTest : public ::testing::Test {
   hostile::Program& runCorvane(bool interrupted) {
     std::vector<std::string> argv = {CORVANE_PROGRAM, "--console", kDatabase};
     if (interrupted) {
+      // The leak check of a sanitizer build cannot run under a tracer: it would fail the exit.
+      const char* sanitizer = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
       argv.insert(argv.begin(), {kStrace, "-qq", "-o", "/dev/null", "-P", prefix_.host(kInterruptedBox).string(), "-e",
                                  "trace=openat", "-e", "inject=openat:signal=INT:delay_exit=200000:when=1"});
     }
