@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -19,11 +19,6 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 constexpr char kScratchSuffix[] = ".partial";
 constexpr mode_t kPermissionBits = 07777;
-
-WriteFaultHook& copyFaultHook() {
-  static WriteFaultHook hook;
-  return hook;
-}
 
 // Why a system call failed, as the user is told.
 std::string reasonOf(int error) {
@@ -97,12 +92,6 @@ bool flushFolderOf(const std::string& host) {
 
 }  // namespace
 
-WriteFaultHook setCopyFaultHook(WriteFaultHook hook) {
-  WriteFaultHook previous = std::move(copyFaultHook());
-  copyFaultHook() = std::move(hook);
-  return previous;
-}
-
 std::string copyFileWhole(std::string_view from, std::string_view to) {
   const std::optional<std::string> source = toHostPath(from);
   if (!source) return "the file is not there";
@@ -168,18 +157,6 @@ std::string copyFileWhole(std::string_view from, std::string_view to) {
   }
   if (!flushFolderOf(*target)) return reasonOf(errno);
   return {};
-}
-
-std::uint32_t crc32Of(const void* bytes, std::size_t size, std::uint32_t crc) {
-  const auto* data = static_cast<const Bytef*>(bytes);
-  uLong value = crc;
-  while (size > 0) {
-    const uInt piece = static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
-    value = crc32(value, data, piece);
-    data += piece;
-    size -= piece;
-  }
-  return static_cast<std::uint32_t>(value);
 }
 
 std::optional<FileDigest> digestOfFile(std::string_view windowsPath) {

@@ -1,4 +1,4 @@
-#include "platform/OpenWriters.h"
+#include "platform/posix/OpenWriters.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "platform/FileFaults.h"
-#include "platform/OpenWriters.h"
+#include "platform/posix/OpenWriters.h"
 #include "platform/WinPath.h"
 
 namespace platform {
 namespace {
-
-WriteFaultHook& writeFaultHook() {
-  static WriteFaultHook hook;
-  return hook;
-}
 
 // Opens a regular file and nothing else: a folder, a device or a FIFO is not a file here.
 // O_NONBLOCK only keeps the open of a FIFO from waiting for a writer; it is cleared again.
@@ -57,12 +52,6 @@ std::size_t clampToOffsetRange(std::int64_t offset, std::size_t size) {
 }
 
 }  // namespace
-
-WriteFaultHook setWriteFaultHook(WriteFaultHook hook) {
-  WriteFaultHook previous = std::move(writeFaultHook());
-  writeFaultHook() = std::move(hook);
-  return previous;
-}
 
 File::~File() { close(fd_); }
 

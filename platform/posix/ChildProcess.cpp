@@ -1,4 +1,4 @@
-#include "tools/common/ChildProcess.h"
+#include "platform/ChildProcess.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace tools {
+namespace platform {
 namespace {
 
 constexpr int kSignalStatusBase = 128;  // the shell's way of telling a signal's end
@@ -107,4 +107,4 @@ ChildResult runAndWait(const std::string& program, const std::vector<std::string
   return result;
 }
 
-}  // namespace tools
+}  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Which other processes hold a file open for writing, as /proc shows it. Programs that take no
-// lock (PAF under Wine) are seen this way. Used only within platform/.
+// lock (PAF under Wine) are seen this way. Linux only, used only within platform/posix/.
 #include <cstdint>
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace tools {
+namespace platform {
 
 struct ChildSetup {
   std::string workingFolder;  // host folder the program starts in; empty: ours
@@ -32,4 +32,4 @@ struct ChildResult {
 ChildResult runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                        const ChildSetup& setup = {});
 
-}  // namespace tools
+}  // namespace platform

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/Cp1252.h"
+#include "platform/FolderOrder.h"
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
 
@@ -185,12 +185,6 @@ void classifyEntry(const ListableFolder& folder, const dirent64& entry, FolderEn
   }
 }
 
-bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
-  const int order = ansiCompareIgnoreCase(a.name, b.name);
-  if (order != 0) return order < 0;
-  return a.name < b.name;  // names equal but for case: by bytes, so the order never varies
-}
-
 // Reads the entries (without "." and ".."); with firstOnly, stops at the first one. The folder's
 // own descriptor is read, in batches of kListingBatch bytes: a folder is listed once.
 constexpr std::size_t kListingBatch = 64 * 1024;
@@ -232,16 +226,7 @@ std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, co
   if (!folder) return std::nullopt;
   std::optional<std::vector<FolderEntry>> entries = readEntries(*folder, false);
   if (!entries) return std::nullopt;
-  std::sort(entries->begin(), entries->end(), nameOrder);
-  if (resolved->isDriveRoot) {
-    if (entries->empty()) return std::nullopt;  // NTFS gives a root no "." and "..": nothing to list
-  } else {
-    entries->insert(entries->begin(), 2, FolderEntry{});
-    for (std::size_t i = 0; i < 2; ++i) {
-      (*entries)[i].name.assign(i + 1, '.');
-      (*entries)[i].isFolder = true;
-    }
-  }
+  if (!orderListing(*entries, resolved->isDriveRoot)) return std::nullopt;
   return FolderListing{std::move(*entries), std::move(folder->trail)};
 }
 
