@@ -7,6 +7,7 @@
 // EEXIST, ENOSPC, EXDEV, EISDIR, EINVAL, EIO).
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,5 +79,12 @@ std::uint32_t newHostFileMode(bool executable);
 // Sets a file's permission bits (on Windows nothing to set); 0 or the errno.
 int setHostFileMode(const std::string& path, std::uint32_t mode);
 int setHostFileMode(int fd, std::uint32_t mode);
+
+// Whether the errno value says the disk is full: no room left, the user's quota used up, or
+// the process's file size limit reached.
+bool isDiskFullError(int error);
+
+// The local time of a moment (the system's time zone); false when it cannot be told.
+bool localTimeOf(std::time_t moment, std::tm& local);
 
 }  // namespace platform

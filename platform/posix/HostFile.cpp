@@ -158,4 +158,8 @@ int setHostFileMode(const std::string& path, std::uint32_t mode) {
 
 int setHostFileMode(int fd, std::uint32_t mode) { return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
 
+bool isDiskFullError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool localTimeOf(std::time_t moment, std::tm& local) { return localtime_r(&moment, &local) != nullptr; }
+
 }  // namespace platform

@@ -2,8 +2,6 @@
 // the tree's shape: a balanced tree, a chain grown from texts added in order, and trees with
 // the damage a file may carry. The walk is done here on the file's bytes, straight from the
 // format, and compared for every key: stored texts, texts between and around them, other kinds.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>

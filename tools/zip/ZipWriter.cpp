@@ -56,7 +56,7 @@ bool fits32(std::uint64_t value) { return value < zf::kMax32; }
 
 void dosDateTime(std::time_t moment, std::uint16_t* date, std::uint16_t* time) {
   std::tm local{};
-  if (localtime_r(&moment, &local) == nullptr || local.tm_year + kTmEpochYear < kDosEpochYear) {
+  if (!platform::localTimeOf(moment, local) || local.tm_year + kTmEpochYear < kDosEpochYear) {
     *date = static_cast<std::uint16_t>((0 << 9) | (1 << 5) | 1);
     *time = 0;
     return;
