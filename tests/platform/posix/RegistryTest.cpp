@@ -11,41 +11,11 @@
 
 #include "platform/Registry.h"
 #include "platform/vcl/Registry.h"
+#include "tests/platform/SampleHive.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-constexpr char kRecentFiles[] = "\\Software\\LDS Church\\FamilySearch\\Personal Ancestral File 5\\Recent File List";
-
-// The hive: the wanted key follows a key whose path starts with it, and is followed by another
-// key with a value of the same name; hex data runs over a continuation line.
-const std::string kUserReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-    "\n"
-    "#arch=win32\n"
-    "\n"
-    "[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List\\\\Settings] 1700000000\n"
-    "#time=1da0a0a0a0a0a0a\n"
-    "\"File2\"=\"C:\\\\Wrong\\\\settings.paf\"\n"
-    "\n"
-    "[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1700000001\n"
-    "#time=1da0a0a0a0a0a0b\n"
-    "\"File1\"=\"C:\\\\Family\\\\smith.paf\"\n"
-    "\"file3\"=\"C:\\\\Familie\\\\M\\x00fcller \\\"Hof\\\".paf\"\n"
-    "\"File4\"=str(2):\"%USERPROFILE%\\\\tree.paf\"\n"
-    "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
-    "  17,18,19\n"
-    "\"Count\"=dword:00000004\n"
-    "\"Raw\"=\"C:\\\\Caf\xC3\xA9\\\\x.paf\"\r\n"
-    "\"Escapes\"=\"a\\tb\\101\\\\n\\x41z\\xg\"\n"
-    "\"Greek\"=\"\\x03a9\"\n"
-    "\"Cut\"=\"ab\\0cd\"\n"
-    "\"Open\"=\"no end\n"
-    "@=\"default\"\n"
-    "\n"
-    "[Software\\\\Other] 1700000002\n"
-    "\"File2\"=\"C:\\\\Other\\\\x.paf\"\n";
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -68,32 +38,17 @@ class RegistryTest : public ::testing::Test {
   std::optional<std::string> oldPrefix_;
 };
 
-TEST_F(RegistryTest, ReadsEachValueKindAsWineWritesIt) {
+// The prefix's user.reg is read as its text reads (HiveTextTest.cpp takes the text apart).
+TEST_F(RegistryTest, ReadsTheValuesOfThePrefixsUserReg) {
   const std::optional<platform::RegistryKey> key = platform::RegistryKey::openCurrentUser(kRecentFiles);
+  const std::optional<platform::RegistryKey> text = platform::RegistryKey::find(kUserReg, kRecentFiles);
   ASSERT_TRUE(key);
-  struct Case {
-    const char* name;
-    std::optional<std::string> text;
-    bool exists;
-  };
-  const Case cases[] = {
-      {"File1", "C:\\Family\\smith.paf", true},
-      {"FILE3", "C:\\Familie\\M\xFCller \"Hof\".paf", true},  // names ignore case; \x00fc is u-umlaut
-      {"File2", std::nullopt, false},                          // only in the keys around ours
-      {"File4", "%USERPROFILE%\\tree.paf", true},              // expandable text is text
-      {"Blob", std::nullopt, true},                            // not text
-      {"Count", std::nullopt, true},
-      {"Raw", "C:\\Caf\xE9\\x.paf", true},   // UTF-8 outside escapes, CR LF line end
-      {"Escapes", "a\tbA\\nAzxg", true},     // \t, octal, \\, \x41, \x without digits
-      {"Greek", std::nullopt, true},         // omega: no code page 1252 form
-      {"Cut", "ab", true},                   // text ends at a NUL
-      {"Open", std::nullopt, true},          // the quote never closes
-      {"", "default", true},                 // the unnamed value
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(key->readText(c.name), c.text) << c.name;
-    EXPECT_EQ(key->hasValue(c.name), c.exists) << c.name;
+  ASSERT_TRUE(text);
+  for (const char* name : {"File1", "FILE3", "File2", "File4", "Blob", "Count", "Raw", "Escapes", "Greek", "Cut", "Open", ""}) {
+    EXPECT_EQ(key->readText(name), text->readText(name)) << name;
+    EXPECT_EQ(key->hasValue(name), text->hasValue(name)) << name;
   }
+  EXPECT_EQ(key->readText("File1"), "C:\\Family\\smith.paf");
 }
 
 TEST_F(RegistryTest, FindsAKeyByItsWholePathIgnoringCase) {

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The whole job with the defaults, as on Linux (scripts/demo): corvane.exe --console on
+# C:\Family\tree.paf of the demo family, in the Windows build's wine64 prefix, with no answers
+# (end of input takes every default). The run must end with the zip archive made by
+# corvane-cmd.exe and zip.exe, holding the database and the four media files found, byte for
+# byte; the database is backed up before it is changed, and the transcript goes to
+# TRANSCRIPT for a look.
+#   console_demo.sh WINE_RUN PREFIX CORVANE_EXE DEMO_FAMILY TRANSCRIPT
+set -euo pipefail
+wine_run=$1 prefix=$2 corvane=$3 family=$4 transcript=$5
+"$wine_run" "$prefix" cmd /c exit 0  # boots the prefix when it is new
+work=$prefix/drive_c/Family
+rm -rf "$work"
+cp -r "$family" "$work"
+"$wine_run" "$prefix" "$corvane" --console 'C:\Family\tree.paf' </dev/null >"$transcript" 2>"$transcript.errors"
+# The batch runs detached: the transcript waits for its "Done" box, so it has ended by now.
+fail() { echo "FAILED: $*"; echo "--- transcript"; cat "$transcript"; echo "--- standard error"; cat "$transcript.errors"; exit 1; }
+grep -q '^window: Corvane ' "$transcript" || fail "no main window"
+grep -q '^dialog: Options$' "$transcript" || fail "no options dialog"
+tail -4 "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
+  || fail "the run did not end with the archive made"
+[ -f "$work/tree (before Corvane).paf" ] && cmp -s "$work/tree (before Corvane).paf" "$family/tree.paf" || fail "no whole backup"
+entries=$(unzip -Z1 "$work/tree.zip" | sort | tr '\n' ' ')
+[ "$entries" = "Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf " ] || fail "entries: $entries"
+unzip -tq "$work/tree.zip" >/dev/null || fail "the archive does not test whole"
+for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf; do
+  unzip -p "$work/tree.zip" "$entry" | cmp -s - "$work/$entry" || fail "$entry differs from the file"
+done
+echo "the whole job ran: $(wc -l <"$transcript") transcript lines, tree.zip with 5 entries"
