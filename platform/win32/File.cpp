@@ -1,6 +1,8 @@
 // Files by Windows path on Windows. The sharing rule is the system's own share mode: a File
 // opened for writing lets others read only, so a second writer is refused, and it is refused
-// itself while another has the file open for writing.
+// itself while another has the file open for writing. It does let the file be replaced by a
+// rename (FILE_SHARE_DELETE), as on Linux: the undo holds the database while it puts the
+// backup in its place.
 #include "platform/File.h"
 
 #include <io.h>
@@ -17,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareWithReaders = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // ReadFile and WriteFile move at most this much at once.
 constexpr std::size_t kLargestTransfer = 1u << 30;
 
@@ -27,7 +30,7 @@ HANDLE openRegularFile(std::string_view windowsPath, bool forWriting) {
   const std::optional<std::wstring> wide = win32::apiPath(*host);
   if (!wide) return INVALID_HANDLE_VALUE;
   const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
-                                    forWriting ? FILE_SHARE_READ : kShareAll, nullptr, OPEN_EXISTING,
+                                    forWriting ? kShareWithReaders : kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   BY_HANDLE_FILE_INFORMATION info;

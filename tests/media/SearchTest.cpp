@@ -1,90 +1,12 @@
 // The missing-file search over drives mapped to throw-away folders: which folders it reads and
-// in what order (seen through the progress label, repainted for every entry under a test
-// clock), which namesake serves a missing entry, when it stops, the drive-root and other-drives
-// pass, and its two message boxes.
-#include "media/Search.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "platform/Exit.h"
-#include "platform/ui/test/TestBackend.h"
-#include "platform/vcl/Dialogs.h"
-#include "tests/media/FamilyFixture.h"
+// in what order, which namesake serves a missing entry, when it stops, the drive-root and
+// other-drives pass, and its two message boxes. (Links, FIFOs, permissions and paths past
+// MAX_PATH made by the test: posix/SearchTest.cpp.)
+#include "tests/media/SearchTestSupport.h"
 
 namespace {
 
-using Paths = std::vector<std::string>;
-
-// The test clock: every reading advances it by g_step milliseconds.
-std::int64_t g_time = 0;
-std::int64_t g_step = 0;
-std::int64_t testClock() { return g_time += g_step; }
-
-struct ProcessEnded {
-  int status;
-};
-[[noreturn]] void throwOnEnd(int status) { throw ProcessEnded{status}; }
-
-const std::string kBlanks(24, ' ');
-
-class SearchTest : public FamilyFixture {
- protected:
-  SearchTest() {
-    previousClock_ = setSearchClock(testClock);
-    g_step = kProgressRepaintMs;  // every entry repaints: the repaints show the reading order
-  }
-  ~SearchTest() override { setSearchClock(previousClock_); }
-
-  // A link record and missing entry for a file of this name that was in C:\Fam\Lost\.
-  int addMissing(const std::string& name) {
-    const std::string stored = "Lost\\" + name;
-    const int link = addLink(stored);
-    FamilyFixture::addMissing(missing_, stored, link);
-    return link;
-  }
-  void addFound(const std::string& path) {
-    if (found_ == nullptr) {
-      found_ = std::make_unique<FileList>(path.c_str());
-    } else {
-      found_->append(new FileList(path.c_str()));
-    }
-  }
-  void file(const std::string& windowsPath) { prefix_.writeFile(windowsPath, "x"); }
-
-  void search() {
-    open();
-    if (missing_ == nullptr) missing_ = std::make_unique<FileList>(FileList::kEmptyMarker);
-    searchForMissingFiles(missing_.get(), found_.get());
-  }
-
-  // Every path the progress label showed when repainted, its 24 blanks taken off.
-  Paths examined() const {
-    Paths paths;
-    for (const ui::Shown& shown : ui_.shown(ui::Shown::Kind::Repaint)) {
-      if (shown.name != "Label3") continue;
-      EXPECT_EQ(shown.text.substr(shown.text.size() - kBlanks.size()), kBlanks);
-      paths.push_back(shown.text.substr(0, shown.text.size() - kBlanks.size()));
-    }
-    return paths;
-  }
-  std::vector<ui::Shown> boxes() const { return ui_.shown(ui::Shown::Kind::MessageBox); }
-  Paths stillMissing() const { return missing_->hasEntries() ? pathsOf(*missing_) : Paths{}; }
-
-  ui::TestBackend ui_;
-  std::unique_ptr<FileList> missing_;
-  std::unique_ptr<FileList> found_;
-  SearchClock previousClock_ = nullptr;
-};
+using namespace search_test;
 
 TEST_F(SearchTest, NamesakeBesideAFoundFileRepairedInTheFirstLevelReadToItsEnd) {
   const int link = addMissing("me.jpg");
@@ -237,7 +159,12 @@ TEST_F(SearchTest, NamesBeginningWithTwoDotsSkippedOneDotExamined) {
   const int dotted = addMissing(".x");
   addMissing("..x");
   addFound("C:\\Pics\\found.jpg");
-  for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\.x", "C:\\Pics\\..x", "C:\\Pics\\...\\a.jpg"}) file(path);
+  for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\.x", "C:\\Pics\\..x"}) file(path);
+  // A folder named "..." where the file system holds one (Windows' drops the dots).
+  try {
+    file("C:\\Pics\\...\\a.jpg");
+  } catch (const std::exception&) {
+  }
   ui_.press(vcl::IDOK);
 
   search();
@@ -321,121 +248,6 @@ TEST_F(SearchTest, ProgressLabelRepaintedAtMostEveryFortyMillisecondsAndShownBef
     EXPECT_EQ(Paths(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()), c.repainted) << c.step;
     EXPECT_EQ(form_->Label3->caption(), "C:\\Pics\\found.jpg" + kBlanks);
   }
-}
-
-TEST_F(SearchTest, LongPathNamesakeLeavesTheEntryForALaterOne) {
-  const int link = addMissing("me.jpg");
-  addFound("C:\\Pics\\found.jpg");
-  file("C:\\Pics\\found.jpg");
-  const std::string longFolder = "C:\\Pics\\" + std::string(250, 'x');
-  file(longFolder + "\\me.jpg");  // 265 bytes: no text record holds it
-  file("C:\\Other\\me.jpg");
-
-  search();
-
-  EXPECT_EQ(linkPathOnDisk(link), "C:\\Other\\me.jpg");
-  EXPECT_TRUE(boxes().empty());
-}
-
-TEST_F(SearchTest, SymbolicLinkCycleEndsTheSearchNormally) {
-  addMissing("nowhere.jpg");
-  addFound("C:\\Pics\\found.jpg");
-  file("C:\\Pics\\found.jpg");
-  std::filesystem::create_directory_symlink(prefix_.host("C:\\"), prefix_.host("C:\\Pics\\up"));
-  std::filesystem::create_directory_symlink(prefix_.host("C:\\Pics"), prefix_.host("C:\\Pics\\self"));
-  ui_.press(vcl::IDOK);
-
-  search();
-
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].caption, "Warning");
-  EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
-}
-
-// Only a regular file that opens for reading stands in for a missing photo: a link
-// re-pointed at anything else would name no photo, and the archive would silently lack it.
-// Each case puts such a thing at C:\Pics\me.jpg, met in the first level; the real photo in
-// C:\Other\ is met in the root pass.
-struct NotAFile {
-  const char* name;
-  void (*make)(const std::filesystem::path& at);
-  bool needsNonRoot;  // permissions do not stop the superuser
-};
-
-void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
-
-class NotAFileTest : public SearchTest, public ::testing::WithParamInterface<NotAFile> {};
-
-TEST_P(NotAFileTest, IsNoNamesake) {
-  namespace fs = std::filesystem;
-  if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
-  const int link = addMissing("me.jpg");
-  addFound("C:\\Pics\\found.jpg");
-  file("C:\\Pics\\found.jpg");
-  file("C:\\Other\\me.jpg");
-  const fs::path at = prefix_.host("C:\\Pics\\me.jpg");
-  GetParam().make(at);
-
-  search();
-
-  std::error_code ignored;
-  fs::permissions(at, fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ignored);
-  EXPECT_EQ(linkPathOnDisk(link), "C:\\Other\\me.jpg");
-  EXPECT_EQ(stillMissing(), Paths{});
-}
-
-const NotAFile kNotFiles[] = {
-    {"Fifo", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, false},
-    {"Device", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }, false},
-    {"DanglingLink", [](const std::filesystem::path& at) { std::filesystem::create_symlink("absent.jpg", at); }, false},
-    {"LinkToItself", [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.filename(), at); }, false},
-    {"UnreadableFolder",
-     [](const std::filesystem::path& at) {
-       std::filesystem::create_directory(at);
-       std::filesystem::permissions(at, std::filesystem::perms::none);
-     },
-     false},
-    {"UnreadableFile",
-     [](const std::filesystem::path& at) {
-       std::FILE* out = std::fopen(at.c_str(), "w");
-       ASSERT_NE(out, nullptr);
-       std::fclose(out);
-       std::filesystem::permissions(at, std::filesystem::perms::none);
-     },
-     true},
-};
-INSTANTIATE_TEST_SUITE_P(Things, NotAFileTest, ::testing::ValuesIn(kNotFiles),
-                         [](const ::testing::TestParamInfo<NotAFile>& param) { return std::string(param.param.name); });
-
-// Symbolic links that fan out: every folder of a chain holds four links to the next one, so
-// the paths through them multiply by four per level. Each real folder is read once through a
-// link (and once more where the root pass meets it by its own path), never once per path.
-TEST_F(SearchTest, LinksFanningOutToTheSameFoldersReadEachFolderOnce) {
-  namespace fs = std::filesystem;
-  constexpr int kDepth = 7;  // 4^7 = 16384 paths to the last folder
-  addMissing("nowhere.jpg");
-  addFound("C:\\Pics\\found.jpg");
-  file("C:\\Pics\\found.jpg");
-  for (int level = 1; level <= kDepth; ++level) {
-    const std::string folder = "C:\\Chain\\" + std::to_string(level);
-    file(folder + "\\mark" + std::to_string(level) + ".txt");
-    const fs::path from = level == 1 ? prefix_.host("C:\\Pics") : prefix_.host("C:\\Chain\\" + std::to_string(level - 1));
-    for (const char* link : {"a", "b", "c", "d"}) fs::create_directory_symlink(prefix_.host(folder), from / link);
-  }
-  ui_.press(vcl::IDOK);
-
-  search();
-
-  const Paths seen = examined();
-  for (int level = 1; level <= kDepth; ++level) {
-    const std::string mark = "\\mark" + std::to_string(level) + ".txt";
-    const auto times = std::count_if(seen.begin(), seen.end(), [&](const std::string& p) {
-      return p.size() > mark.size() && p.compare(p.size() - mark.size(), mark.size(), mark) == 0;
-    });
-    EXPECT_LE(times, 2) << "level " << level;
-    EXPECT_GE(times, 1) << "level " << level;
-  }
-  EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
 }
 
 TEST_F(SearchTest, FolderOfAnEntryIsItsFullPathUpToTheLastSeparator) {

@@ -6,15 +6,17 @@
 # byte; the database is backed up before it is changed, and the transcript goes to
 # TRANSCRIPT for a look.
 #   console_demo.sh WINE_RUN PREFIX CORVANE_EXE DEMO_FAMILY TRANSCRIPT
-set -euo pipefail
+set -uo pipefail
 wine_run=$1 prefix=$2 corvane=$3 family=$4 transcript=$5
-"$wine_run" "$prefix" cmd /c exit 0  # boots the prefix when it is new
-work=$prefix/drive_c/Family
-rm -rf "$work"
-cp -r "$family" "$work"
-"$wine_run" "$prefix" "$corvane" --console 'C:\Family\tree.paf' </dev/null >"$transcript" 2>"$transcript.errors"
-# The batch runs detached: the transcript waits for its "Done" box, so it has ended by now.
 fail() { echo "FAILED: $*"; echo "--- transcript"; cat "$transcript"; echo "--- standard error"; cat "$transcript.errors"; exit 1; }
+work=$prefix/drive_c/Family
+: >"$transcript"
+: >"$transcript.errors"
+rm -rf "$work" && mkdir -p "$prefix/drive_c" && cp -r "$family" "$work" || fail "cannot copy the demo family to $work"
+"$wine_run" "$prefix" "$corvane" --console 'C:\Family\tree.paf' </dev/null >"$transcript" 2>"$transcript.errors"
+status=$?
+[ "$status" -eq 0 ] || fail "corvane.exe ended with status $status"
+# The batch runs detached: the transcript waits for its "Done" box, so it has ended by now.
 grep -q '^window: Corvane ' "$transcript" || fail "no main window"
 grep -q '^dialog: Options$' "$transcript" || fail "no options dialog"
 tail -4 "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
