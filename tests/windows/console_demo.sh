@@ -4,7 +4,8 @@
 # (end of input takes every default). The run must end with the zip archive made by
 # corvane-cmd.exe and zip.exe, holding the database and the four media files found, byte for
 # byte; the database is backed up before it is changed, and the transcript goes to
-# TRANSCRIPT for a look.
+# TRANSCRIPT for a look. Then the same with a self-extracting archive (the options dialog's
+# control 13), which SFXWiz32.exe's stub unpacks with --to into a new folder, byte for byte.
 #   console_demo.sh WINE_RUN PREFIX CORVANE_EXE DEMO_FAMILY TRANSCRIPT
 set -uo pipefail
 wine_run=$1 prefix=$2 corvane=$3 family=$4 transcript=$5
@@ -29,3 +30,20 @@ for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/le
   unzip -p "$work/tree.zip" "$entry" | cmp -s - "$work/$entry" || fail "$entry differs from the file"
 done
 echo "the whole job ran: $(wc -l <"$transcript") transcript lines, tree.zip with 5 entries"
+
+# The self-extracting archive: tree.exe, made by the batch's copy of SFXWiz32.exe and the zip.
+rm -rf "$work" && cp -r "$family" "$work" || fail "cannot copy the demo family to $work"
+printf '13\nOK\n' >"$transcript.answers"
+"$wine_run" "$prefix" "$corvane" --console 'C:\Family\tree.paf' <"$transcript.answers" >"$transcript" 2>"$transcript.errors"
+status=$?
+[ "$status" -eq 0 ] || fail "corvane.exe ended with status $status (self-extracting)"
+tail -4 "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.exe has been created.' '? answer: 1 OK' '! end of input: OK') \
+  || fail "the run did not end with the self-extracting archive made"
+unpacked=$prefix/drive_c/Unpacked
+rm -rf "$unpacked"
+"$wine_run" "$prefix" "$work/tree.exe" --to 'C:\Unpacked' >"$transcript.unpack" 2>&1 || fail "tree.exe --to failed: $(cat "$transcript.unpack")"
+for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png; do
+  cmp -s "$unpacked/$entry" "$family/$entry" || fail "$entry unpacked by tree.exe differs"
+done
+cmp -s "$unpacked/tree.paf" "$work/tree.paf" || fail "tree.paf unpacked by tree.exe differs from the repaired database"
+echo "the self-extracting archive ran: tree.exe unpacked 5 files"

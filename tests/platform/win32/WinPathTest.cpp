@@ -113,6 +113,11 @@ TEST_F(WindowsNamespace, LongPathsWorkLikeShortOnes) {
   EXPECT_EQ(listing->back().name, "deep.txt");
   EXPECT_TRUE(deleteFile(file));
   EXPECT_FALSE(fileExists(file));
+  // The C++ library cannot take folders this deep away: the test does, from the deepest up.
+  while (host.size() > driveC_.wstring().size() + 12) {
+    RemoveDirectoryW(host.c_str());
+    host.resize(host.rfind(L'\\'));
+  }
 }
 
 }  // namespace
