@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/win32/WideText.h"
 
@@ -17,6 +18,15 @@ bool isConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
+UINT g_inputCodePage = 0;
+UINT g_outputCodePage = 0;
+
+// The console's code pages as they were, for the programs run in it after this one.
+void restoreCodePages() {
+  if (g_inputCodePage != 0) SetConsoleCP(g_inputCodePage);
+  if (g_outputCodePage != 0) SetConsoleOutputCP(g_outputCodePage);
+}
+
 }  // namespace
 
 bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
@@ -24,6 +34,11 @@ bool standardInputIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
 bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 
 void useUtf8StandardStreams() {
+  if (g_inputCodePage == 0 && g_outputCodePage == 0) {
+    g_inputCodePage = GetConsoleCP();
+    g_outputCodePage = GetConsoleOutputCP();
+    if (g_inputCodePage != 0 || g_outputCodePage != 0) std::atexit(restoreCodePages);
+  }
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
   std::fflush(stdout);
