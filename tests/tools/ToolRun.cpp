@@ -9,8 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ChildProcess.h"
 #include "tests/support/TempFolder.h"
-#include "tools/common/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +43,14 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     errors = dup(ends[1]);
   }
 
-  tools::ChildSetup child;
+  platform::ChildSetup child;
   child.workingFolder = setup.folder.string();
   child.input = input;
   child.output = output;
   child.errors = errors;
   if (setup.winePrefix) child.environment.emplace_back("WINEPREFIX", setup.winePrefix->string());
   for (const auto& [name, value] : environment) child.environment.emplace_back(name, value);
-  const tools::ChildResult result = tools::runAndWait(program, arguments, child);
+  const platform::ChildResult result = platform::runAndWait(program, arguments, child);
   close(input);
   close(output);
   close(errors);
@@ -68,12 +68,12 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder) {
 
 std::map<std::string, std::string> unpack(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder);
-  tools::ChildSetup child;
+  platform::ChildSetup child;
   // Info-ZIP unzip writes names outside ASCII in escaped form unless the locale is UTF-8.
   child.environment.emplace_back("LC_ALL", "C.UTF-8");
   const int quiet = openOrThrow("/dev/null", O_WRONLY);
   child.output = quiet;
-  const tools::ChildResult result = tools::runAndWait("unzip", {"-q", "-o", archive.string(), "-d", folder.string()}, child);
+  const platform::ChildResult result = platform::runAndWait("unzip", {"-q", "-o", archive.string(), "-d", folder.string()}, child);
   close(quiet);
   if (!result.started || result.status != 0) throw std::runtime_error("unzip failed on " + archive.string());
   return filesBelow(folder);
