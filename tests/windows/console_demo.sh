@@ -6,6 +6,8 @@
 # byte; the database is backed up before it is changed, and the transcript goes to
 # TRANSCRIPT for a look. Then the same with a self-extracting archive (the options dialog's
 # control 13), which SFXWiz32.exe's stub unpacks with --to into a new folder, byte for byte.
+# Last, a database named on the command line with a letter outside ASCII (C:\Família) is
+# opened and changed (its backup made): the command line arrives as UTF-8.
 #   console_demo.sh WINE_RUN PREFIX CORVANE_EXE DEMO_FAMILY TRANSCRIPT
 set -uo pipefail
 wine_run=$1 prefix=$2 corvane=$3 family=$4 transcript=$5
@@ -47,3 +49,14 @@ for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/le
 done
 cmp -s "$unpacked/tree.paf" "$work/tree.paf" || fail "tree.paf unpacked by tree.exe differs from the repaired database"
 echo "the self-extracting archive ran: tree.exe unpacked 5 files"
+
+# A database path with a letter outside ASCII on the command line.
+accented=$prefix/drive_c/Família
+rm -rf "$accented" && cp -r "$family" "$accented" || fail "cannot copy the demo family to $accented"
+"$wine_run" "$prefix" "$corvane" --console 'C:\Família\tree.paf' </dev/null >"$transcript" 2>"$transcript.errors"
+status=$?
+[ "$status" -eq 0 ] || fail "corvane.exe ended with status $status (C:\Família)"
+grep -q '^  folder: C:\\Família\\$' "$transcript" || fail "the run on C:\Família\tree.paf did not get to its dialogs"
+[ -f "$accented/tree (before Corvane).paf" ] || fail "no backup in C:\Família: the database was not opened"
+rm -rf "$accented"
+echo "the database named with an accented letter was opened and backed up"
