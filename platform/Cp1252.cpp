@@ -1,66 +1,15 @@
+// Code page 1252's letter case, its 16-bit units and the lenient conversion for shown texts,
+// shared by both systems. The conversions to and from UTF-8 (ansiToUtf8, utf8ToAnsi) are each
+// system's own: platform/posix/ and platform/win32/.
 #include "platform/Cp1252.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
 namespace platform {
 namespace {
-
-constexpr const char* kAnsiCodePage = "CP1252";
-constexpr const char* kHostCharset = "UTF-8";
-
-bool isAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// One iconv conversion descriptor per direction and thread: opening one costs far more than
-// converting a file name, and a descriptor must not be shared between threads.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (valid()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // nullopt on any byte the source cannot hold or the target cannot take; never substitutes.
-  std::optional<std::string> convert(std::string_view in) {
-    if (!valid()) return std::nullopt;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    // A 1252 byte takes at most 3 UTF-8 bytes; a UTF-8 sequence never gives more than one byte.
-    std::string out(in.size() * 3 + 4, '\0');
-    char* inPtr = const_cast<char*>(in.data());  // iconv's signature; it does not write there
-    std::size_t inLeft = in.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
-  iconv_t cd_;
-};
-
-Converter& toUtf8() {
-  thread_local Converter converter(kHostCharset, kAnsiCodePage);
-  return converter;
-}
-
-Converter& toAnsi() {
-  thread_local Converter converter(kAnsiCodePage, kHostCharset);
-  return converter;
-}
 
 // Decodes the one character of a short UTF-8 text (1252 characters all lie in the BMP).
 char16_t decodeSingleUtf8(const std::string& utf8) {
@@ -102,11 +51,6 @@ unsigned char ansiToUpper(unsigned char byte) {
 
 }  // namespace
 
-std::optional<std::string> ansiToUtf8(std::string_view ansi) {
-  if (isAscii(ansi)) return std::string(ansi);
-  return toUtf8().convert(ansi);
-}
-
 std::string ansiToUtf8Lenient(std::string_view ansi, std::string_view replacement) {
   if (std::optional<std::string> whole = ansiToUtf8(ansi)) return std::move(*whole);
   std::string shown;
@@ -115,11 +59,6 @@ std::string ansiToUtf8Lenient(std::string_view ansi, std::string_view replacemen
     shown += one ? std::string_view(*one) : replacement;
   }
   return shown;
-}
-
-std::optional<std::string> utf8ToAnsi(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
-  return toAnsi().convert(utf8);
 }
 
 char16_t ansiToWide(unsigned char byte) { return wideTables().wide[byte]; }

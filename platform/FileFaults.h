@@ -27,3 +27,12 @@ namespace platform {
 WriteFaultHook setCopyFaultHook(WriteFaultHook hook);
 
 }  // namespace platform
+
+namespace platform {
+
+// Within platform/ only: the hooks as installed (empty when none), for the file units of both
+// systems.
+const WriteFaultHook& writeFaultHook();
+const WriteFaultHook& copyFaultHook();
+
+}  // namespace platform

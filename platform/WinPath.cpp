@@ -1,11 +1,9 @@
 #include "platform/WinPath.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
+// The Windows path namespace, the part both systems share: taking a Windows path apart as
+// Windows does, the drive map and its state, and the way between the two forms. Finding a path's
+// names on the disk and the map a prefix gives are each system's own (HostPath.h, DriveMap in
+// platform/posix/ and platform/win32/).
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -17,8 +15,6 @@ namespace platform {
 namespace {
 
 constexpr int kDriveCount = 26;
-constexpr char kRootDrive = 'Z';
-constexpr std::string_view kDosDevices = "dosdevices";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -44,29 +40,6 @@ bool hasForbiddenCharacter(std::string_view name) {
     }
   }
   return false;
-}
-
-std::string realHostPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
-}
-
-std::string readLink(const std::string& path) {
-  std::string target(PATH_MAX, '\0');
-  const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return {};
-  target.resize(static_cast<std::size_t>(length));
-  return target;
-}
-
-// The host folder is "/" or starts the path and ends where a path component ends.
-bool leadsPath(std::string_view folder, std::string_view path) {
-  if (folder.empty()) return false;
-  if (folder == "/") return !path.empty() && path.front() == '/';
-  return path.substr(0, folder.size()) == folder && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 std::mutex g_drivesMutex;
@@ -111,71 +84,7 @@ bool trimAsWindows(std::vector<std::string>& components, bool endsInSeparator) {
   return named;
 }
 
-// The entries of a folder equal to the 1252 name ignoring case: none, the one, or (stopping
-// there) a second one that makes the name ambiguous. Only called after the exact name was not
-// found.
-struct CaseMatch {
-  std::optional<std::string> name;
-  bool ambiguous = false;
-};
-
-CaseMatch findIgnoringCase(const std::string& folder, std::string_view ansiName) {
-  CaseMatch match;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return match;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // A 1252 character takes one to three UTF-8 bytes.
-    if (name.size() < ansiName.size() || name.size() > ansiName.size() * 3) continue;
-    const std::optional<std::string> ansi = windowsName(name);
-    if (!ansi || !ansiEqualsIgnoreCase(*ansi, ansiName)) continue;
-    if (match.name) {
-      match.ambiguous = true;
-      break;
-    }
-    match.name = std::string(name);
-  }
-  closedir(dir);
-  return match;
-}
-
 }  // namespace
-
-DriveMap::DriveMap() { folders_[kRootDrive - 'A'] = "/"; }
-
-DriveMap DriveMap::fromPrefix(const std::string& hostPrefixFolder) {
-  DriveMap map;
-  map.folders_ = {};
-  const std::string devices = appendHostName(hostPrefixFolder, kDosDevices);
-  // Relative link targets ("../drive_c") are taken from where dosdevices really is.
-  std::string base = realHostPath(devices);
-  if (base.empty()) base = tidyHostPath(devices);
-  if (DIR* dir = opendir(devices.c_str())) {
-    std::array<bool, kDriveCount> lowerSeen{};
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name.size() != 2 || name[1] != ':' || !isAsciiLetter(name[0])) continue;
-      const int index = *driveIndex(name[0]);
-      const bool lower = name[0] >= 'a';
-      // Wine spells the links in lower case; should both spellings exist, that one wins.
-      if (lowerSeen[static_cast<std::size_t>(index)] || (!lower && !map.folders_[static_cast<std::size_t>(index)].empty())) continue;
-      std::string target = readLink(appendHostName(devices, name));
-      if (target.empty()) continue;  // not a symbolic link
-      if (target.front() != '/') target = appendHostName(base, target);
-      map.set(name[0], target);
-      if (lower) lowerSeen[static_cast<std::size_t>(index)] = true;
-    }
-    closedir(dir);
-  }
-  bool rootMapped = false;
-  for (int i = 0; i < kDriveCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    rootMapped = rootMapped || map.folders_[at] == "/" || map.resolved_[at] == "/";
-  }
-  if (!rootMapped && map.folders_[kRootDrive - 'A'].empty()) map.set(kRootDrive, "/");
-  return map;
-}
 
 std::optional<std::string> DriveMap::hostFolder(char letter) const {
   const std::optional<int> index = driveIndex(letter);
@@ -204,7 +113,7 @@ std::optional<DriveMap::Match> DriveMap::driveOf(std::string_view hostPath) cons
   for (int i = 0; i < kDriveCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
     for (const std::string* folder : {&folders_[at], &resolved_[at]}) {
-      if (!leadsPath(*folder, hostPath)) continue;
+      if (!hostPathLeads(*folder, hostPath)) continue;
       if (!best || folder->size() > best->length) best = Match{static_cast<char>('A' + i), folder->size()};
     }
   }
@@ -245,6 +154,13 @@ void useDefaultWinePrefix() {
   std::lock_guard<std::mutex> lock(g_drivesMutex);
   g_drives.reset();
   g_prefixOverride.reset();
+}
+
+void mapDrive(char letter, const std::string& hostFolder) {
+  const std::string prefix = winePrefixFolder();
+  std::lock_guard<std::mutex> lock(g_drivesMutex);
+  if (!g_drives) g_drives = prefix.empty() ? DriveMap() : DriveMap::fromPrefix(prefix);
+  g_drives->set(letter, hostFolder);
 }
 
 namespace {
@@ -306,39 +222,10 @@ std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, boo
     if (!hostName) return std::nullopt;
     hostNames.push_back(std::move(*hostName));
   }
-  const auto finish = [&](std::string host) {
-    if (trailingSeparator) host += '/';
-    return ResolvedPath{std::move(host), false};
-  };
-
-  // Every name spelled exactly as on disk: one look at the disk.
-  std::string host = *folder;
-  for (const std::string& name : hostNames) host = appendHostName(host, name);
-  struct stat status {};
-  if (lstat(host.c_str(), &status) == 0) return finish(std::move(host));
-  if (errno != ENOENT) return std::nullopt;
-
-  // Some name differs in case (or is absent): walk the components, scanning a folder only
-  // where its exact name is missing.
-  host = *folder;
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    std::string exact = appendHostName(host, hostNames[i]);
-    if (lstat(exact.c_str(), &status) == 0) {
-      host = std::move(exact);
-      continue;
-    }
-    if (errno != ENOENT) return std::nullopt;
-    const CaseMatch found = findIgnoringCase(host, components[i]);
-    if (found.ambiguous) return std::nullopt;
-    if (found.name) {
-      host = appendHostName(host, *found.name);
-    } else if (lastMayBeAbsent && i + 1 == hostNames.size()) {
-      host = std::move(exact);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return finish(std::move(host));
+  std::optional<std::string> host = locateOnHost(*folder, hostNames, components, lastMayBeAbsent);
+  if (!host) return std::nullopt;
+  if (trailingSeparator) *host = appendHostName(*host, "");
+  return ResolvedPath{std::move(*host), false};
 }
 
 std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMayBeAbsent) {
@@ -358,9 +245,10 @@ std::optional<std::string> toWindowsPath(std::string_view hostPath) {
   std::string_view rest = std::string_view(tidy).substr(drive->length);
   bool first = true;
   while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
+    std::size_t slash = 0;
+    while (slash < rest.size() && !isHostSeparator(rest[slash])) ++slash;
     const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    rest = slash == rest.size() ? std::string_view() : rest.substr(slash + 1);
     if (part.empty()) continue;
     const std::optional<std::string> name = windowsName(part);
     if (!name) return std::nullopt;

@@ -1,7 +1,10 @@
 #pragma once
 // The Windows path namespace. Inside the system every path is a Windows path in code page
 // 1252 ("C:\Family\tree.paf"); this unit alone maps such a path to the host file system and
-// back, through the drive map of a Wine-style prefix.
+// back (host paths: see HostPath.h). On Linux that goes through the drive map of a Wine-style
+// prefix. On Windows the namespace is the real one: every drive letter is the system's own
+// drive, and a path goes to the wide-character API after the same 1252 conversion; only a test
+// may point a letter of its own process elsewhere (mapDrive).
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -11,12 +14,13 @@
 
 namespace platform {
 
-// Drive letter to host folder. Built from a prefix's dosdevices folder: each symbolic link
-// "X:" gives drive X. When no drive maps the host root "/", Z: maps it (unless the prefix
-// gives Z: a folder of its own; then the host root has no drive).
+// Drive letter to host folder. On Linux built from a prefix's dosdevices folder: each symbolic
+// link "X:" gives drive X. When no drive maps the host root "/", Z: maps it (unless the prefix
+// gives Z: a folder of its own; then the host root has no drive). On Windows every letter is
+// its own drive ("C" -> "C:\"), whatever the prefix.
 class DriveMap {
  public:
-  DriveMap();  // only Z: -> "/"
+  DriveMap();  // Linux: only Z: -> "/"; Windows: every letter its own drive
   static DriveMap fromPrefix(const std::string& hostPrefixFolder);
 
   // Host folder of a drive letter (either case), without a trailing slash except for "/".
@@ -50,6 +54,12 @@ const DriveMap& drives();
 void useWinePrefix(const std::string& hostPrefixFolder);
 // Back to the prefix of the environment ($WINEPREFIX, else ~/.wine), read again on next use.
 void useDefaultWinePrefix();
+
+// Points one drive letter of this process at a host folder (an empty folder takes the drive
+// away) until the next useWinePrefix or useDefaultWinePrefix. For tests on Windows, where the
+// letters are the system's and a test cannot make a prefix of its own; on Linux a prefix's
+// links do this for every process that uses the prefix.
+void mapDrive(char letter, const std::string& hostFolder);
 
 // A Windows path resolved to the host. isDriveRoot: the path names a drive's root folder
 // ("C:\", "C:", "C:\Family\..").

@@ -1,33 +1,23 @@
 // Start-up and the main window's commands: recent files from PAF's registry key, File > Open,
 // the help texts and resizing.
-#include <fstream>
-
 #include "app/PackerTexts.h"
+#include "tests/app/RecentFiles.h"
 #include "tests/app/RunTestSupport.h"
 
 namespace {
 
 class MainWindowTest : public RunTest {
  protected:
-  // PAF's recent-file list in the prefix's user.reg; an empty path leaves the value out.
-  void writeRecentFiles(const std::vector<std::string>& files) {
-    std::ofstream reg(prefix_.prefix() / "user.reg", std::ios::binary);
-    reg << "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32\n\n"
-        << "[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1700000000\n"
-        << "#time=1d9f0000000000\n";
-    for (std::size_t k = 0; k < files.size(); ++k) {
-      if (files[k].empty()) continue;
-      std::string escaped;
-      for (char c : files[k]) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-      reg << "\"File" << k + 1 << "\"=\"" << escaped << "\"\n";
-    }
-  }
+  // PAF's recent-file list; an empty path leaves the value out.
+  void writeRecentFiles(const std::vector<std::string>& files) { recentFiles_.write(files); }
 
   // The window as start-up leaves it: recent files read, shown, menu built for display.
   void startUp() {
     form_->afterConstruction();
     form_->show();
   }
+
+  corvane::testing::RecentFiles recentFiles_{prefix_};
 };
 
 TEST_F(MainWindowTest, WithoutRecentFilesTheFileMenuHasOpenAndExit) {

@@ -27,6 +27,7 @@ class DatabaseTest : public ::testing::Test, protected corvane::testing::FamilyF
  protected:
   // Writes the image (install, as C:\Family\tree.paf) and opens it for reading and writing; fails the test unless it opens.
   CPAFDatabase& open(const PafImage& image) {
+    db_.reset();  // the file is written anew: not while an engine holds it (Windows refuses that)
     install(image);
     db_ = std::make_unique<CPAFDatabase>();
     EXPECT_EQ(db_->Open(kDatabasePath, false), 1);

@@ -2,8 +2,6 @@
 // the tree's shape: a balanced tree, a chain grown from texts added in order, and trees with
 // the damage a file may carry. The walk is done here on the file's bytes, straight from the
 // format, and compared for every key: stored texts, texts between and around them, other kinds.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -164,13 +162,26 @@ TEST_F(DatabaseTest, LookUpsFollowWritesToTheTreesRecords) {
   EXPECT_EQ(position, at);
 }
 
-// Processor time of a call, for comparing two calls in the same run.
+// Processor time of a call, for comparing two calls in the same run. The call is repeated until
+// the clock has moved well past its resolution (Windows counts a thread's time in steps of
+// 15.6 ms), and the time of one call given.
 double processorSeconds(const std::function<void()>& call) {
-  timespec start{}, end{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-  call();
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-  return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+  constexpr double kLeast = 0.05;
+  constexpr int kMostRounds = 1000;
+  const auto now = [] {
+    timespec at{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+    return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
+  };
+  const double start = now();
+  double elapsed = 0;
+  int rounds = 0;
+  do {
+    call();
+    ++rounds;
+    elapsed = now() - start;
+  } while (elapsed < kLeast && rounds < kMostRounds);
+  return elapsed / rounds;
 }
 
 // A tree grown from texts added in order is a chain as long as the file has texts. Looking up
@@ -189,6 +200,7 @@ TEST_F(DatabaseTest, ChainOfTextsCostsAboutWhatABalancedTreeCosts) {
     int found = 0;
     const double seconds = processorSeconds([&] {
       TextRecord scratch;
+      found = 0;
       for (const std::u16string& key : keys) found += db.FindText(key.c_str(), 5, &scratch) > 0;
     });
     EXPECT_EQ(found, kTexts);

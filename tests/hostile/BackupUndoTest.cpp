@@ -10,7 +10,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FileFaults.h"
 #include "tests/hostile/HostileFamily.h"
-#include "tests/support/Permissions.h"
+#include "tests/support/posix/Permissions.h"
 
 namespace {
 

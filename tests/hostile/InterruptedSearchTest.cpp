@@ -56,12 +56,14 @@ class InterruptedSearchTest : public ::testing::Test {
   hostile::Program& runCorvane(bool interrupted) {
     std::vector<std::string> argv = {CORVANE_PROGRAM, "--console", kDatabase};
     if (interrupted) {
-      // The leak check of a sanitizer build cannot run under a tracer: it would fail the exit.
-      const char* sanitizer = std::getenv("ASAN_OPTIONS");
-      const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
-      setenv("ASAN_OPTIONS", options.c_str(), 1);
-      argv.insert(argv.begin(), {kStrace, "-qq", "-o", "/dev/null", "-P", prefix_.host(kInterruptedBox).string(), "-e",
-                                 "trace=openat", "-e", "inject=openat:signal=INT:delay_exit=200000:when=1"});
+      // A sanitizer build's leak check cannot run in a traced program and would fail its exit;
+      // the same run untraced keeps it.
+      const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+      const std::string untracedLeakCheck =
+          "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
+      argv.insert(argv.begin(), {kStrace, "-qq", "-o", "/dev/null", "-E", untracedLeakCheck, "-P",
+                                 prefix_.host(kInterruptedBox).string(), "-e", "trace=openat", "-e",
+                                 "inject=openat:signal=INT:delay_exit=200000:when=1"});
     }
     programs_.push_back(std::make_unique<hostile::Program>(argv, prefix_.prefix().string()));
     return hostile::runToEnd(*programs_.back(), kAnswers);

@@ -1,26 +1,9 @@
 #pragma once
-// Whether a piece of work ends within a few seconds. It runs in a forked child, on a copy of
-// the test's memory, so that a loop (a list that lost track of its end) is reported as a
-// failure of the test that met it rather than as the test run's time-out.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+// Whether a piece of work ends within a few seconds, so that a loop (a list that lost track of
+// its end) is reported as a failure of the test that met it rather than as the test run's
+// time-out. On Linux the work runs in a forked child, on a copy of the test's memory; on
+// Windows in a thread of its own, given up (and left running until the process ends) when it
+// does not end in time (there 20 seconds).
 #include <functional>
 
-inline bool endsInTime(const std::function<void()>& work) {
-  constexpr unsigned kSeconds = 5;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) return true;  // cannot try it apart: the test itself goes on
-  if (child == 0) {
-    alarm(kSeconds);
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool endsInTime(const std::function<void()>& work);

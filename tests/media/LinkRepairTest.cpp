@@ -202,8 +202,10 @@ TEST_F(LinkRepair, RemovalKeepsTheFirstEntryObjectAndTheListsEnd) {
       list->append(new FileList("z\\probe.jpg"));
       (void)pathsOf(*list);
     })) << "the append after the removal never ends: the list lost track of its end";
+    // The probe ran apart on Linux (a forked copy) and in this process on Windows: the list is
+    // what it is now, c.left checked above.
+    Paths expected = pathsOf(*missing);
     missing->append(new FileList("z\\new.jpg"));
-    Paths expected = c.left;
     expected.push_back("z\\new.jpg");
     EXPECT_EQ(pathsOf(*missing), expected) << "append after the removal";
   }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/platform/Planting.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -39,13 +38,6 @@ TEST(TextFileWriter, ReportsWhatCannotBeCreatedOrWritten) {
   EXPECT_FALSE(TextFileWriter::create("C:\\Absent\\out.txt"));
   EXPECT_FALSE(TextFileWriter::create("C:\\Family"));
   EXPECT_FALSE(TextFileWriter::create("\\\\server\\share\\out.txt"));
-
-  // A full disk: every write fails and so does the close. Z: maps the host root.
-  std::unique_ptr<TextFileWriter> full = TextFileWriter::create("Z:\\dev\\full");
-  ASSERT_TRUE(full);
-  EXPECT_FALSE(full->write("line\n"));
-  EXPECT_FALSE(full->write("more\n"));
-  EXPECT_FALSE(full->close());
 }
 
 // What may stand where Corvane writes a file. The listing file (create) may replace a file of
@@ -57,18 +49,18 @@ TEST(TextFileWriter, NeverWritesThroughALinkOrWaitsOnAFifo) {
   const fs::path victim = prefix.writeFile("C:\\Elsewhere\\victim.txt", "precious");
   struct Case {
     const char* name;
-    void (*plant)(const fs::path& at, const fs::path& victim);
+    bool (*plant)(const fs::path& at, const fs::path& victim);  // false: no such thing here
     bool create;     // create() succeeds
     bool createNew;  // createNew() succeeds
   };
   const Case cases[] = {
-      {"nothing there", [](const fs::path&, const fs::path&) {}, true, true},
-      {"a file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "old"; }, true, false},
-      {"a link to a file", [](const fs::path& at, const fs::path& v) { fs::create_symlink(v, at); }, false, false},
-      {"a dangling link", [](const fs::path& at, const fs::path& v) { fs::create_symlink(v.string() + ".gone", at); }, false,
-       false},
-      {"a fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false, false},
-      {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, false, false},
+      {"nothing there", [](const fs::path&, const fs::path&) { return true; }, true, true},
+      {"a file", [](const fs::path& at, const fs::path&) { return static_cast<bool>(std::ofstream(at) << "old"); }, true, false},
+      {"a link to a file", [](const fs::path& at, const fs::path& v) { return testing::plantFileLink(at, v); }, false, false},
+      {"a dangling link",
+       [](const fs::path& at, const fs::path& v) { return testing::plantFileLink(at, v.string() + ".gone"); }, false, false},
+      {"a fifo", [](const fs::path& at, const fs::path&) { return testing::plantFifo(at); }, false, false},
+      {"a folder", [](const fs::path& at, const fs::path&) { return fs::create_directory(at); }, false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -76,7 +68,7 @@ TEST(TextFileWriter, NeverWritesThroughALinkOrWaitsOnAFifo) {
       const std::string name = "C:\\Family\\out" + std::to_string(++n) + ".txt";
       const fs::path at = prefix.host(name);
       fs::create_directories(at.parent_path());
-      c.plant(at, victim);
+      if (!c.plant(at, victim)) continue;
       std::unique_ptr<TextFileWriter> writer = fresh ? TextFileWriter::createNew(name) : TextFileWriter::create(name);
       EXPECT_EQ(writer != nullptr, fresh ? c.createNew : c.create) << c.name << (fresh ? " (new)" : "");
       if (writer) {

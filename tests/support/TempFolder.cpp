@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,6 +13,12 @@
 namespace fs = std::filesystem;
 
 namespace corvane::testing {
+namespace {
+
+// Names in tests are UTF-8 on both systems (a narrow path on Windows would be the ANSI code page).
+fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+}  // namespace
 
 std::string readBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -19,10 +26,23 @@ std::string readBytes(const fs::path& file) {
 }
 
 TempFolder::TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/corvane-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // The system's folder for temporary files ($TMPDIR, else /tmp; on Windows %TEMP%), and a new
+  // folder in it that nobody else has: create_directory is false when the name is taken.
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "corvane-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    if (fs::create_directory(base / name, error) && !error) {
+      path_ = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TempFolder::~TempFolder() {
@@ -38,7 +58,7 @@ TempFolder::~TempFolder() {
 }
 
 fs::path TempFolder::writeFile(const std::string& relative, const std::string& bytes) const {
-  fs::path file = path_ / relative;
+  fs::path file = path_ / utf8Path(relative);
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -47,7 +67,7 @@ fs::path TempFolder::writeFile(const std::string& relative, const std::string& b
 }
 
 fs::path TempFolder::makeFolder(const std::string& relative) const {
-  fs::path folder = path_ / relative;
+  fs::path folder = path_ / utf8Path(relative);
   fs::create_directories(folder);
   return folder;
 }
@@ -66,15 +86,6 @@ fs::path TempPrefix::addDrive(char letter) {
   return folder;
 }
 
-void TempPrefix::mapDrive(char letter, const fs::path& hostFolder) {
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  fs::path link = root_.path() / "dosdevices" / (std::string(1, lower) + ":");
-  std::error_code ignored;
-  fs::remove(link, ignored);
-  fs::create_directory_symlink(hostFolder, link);
-  reload();
-}
-
 fs::path TempPrefix::host(const std::string& windowsPath) const {
   if (windowsPath.size() < 2 || windowsPath[1] != ':') throw std::invalid_argument("needs a drive: " + windowsPath);
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0])));
@@ -83,7 +94,7 @@ fs::path TempPrefix::host(const std::string& windowsPath) const {
   std::string part;
   for (char c : rest + "\\") {
     if (c == '\\' || c == '/') {
-      if (!part.empty()) result /= part;
+      if (!part.empty()) result /= utf8Path(part);
       part.clear();
     } else {
       part += c;

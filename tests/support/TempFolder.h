@@ -1,13 +1,20 @@
 #pragma once
 // Throw-away folders and Wine-style prefixes for tests. Everything lives below one fresh
-// folder under $TMPDIR (or /tmp) and is removed again when the object goes.
+// folder under the system's folder for temporary files ($TMPDIR, else /tmp; on Windows %TEMP%)
+// and is removed again when the object goes.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace corvane::testing {
 
 // The whole content of a host file; empty when it cannot be read.
 std::string readBytes(const std::filesystem::path& file);
+
+// What the file takes on the disk, holes left out: on Linux, where a file written past its end
+// keeps the gap as a hole. nullopt on Windows, where a file has holes only once marked sparse.
+std::optional<std::uint64_t> bytesOnDisk(const std::filesystem::path& file);
 
 class TempFolder {
  public:

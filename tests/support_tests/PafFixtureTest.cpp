@@ -1,11 +1,11 @@
 // Checks the fixture writer against the file format with its own small decoding, so that a
 // fault in the writer cannot hide behind the same fault in the reader it is meant to test.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -115,14 +115,14 @@ TEST(PafFixture, RecordsLandAtComputedOffsetsAcrossTwoSegments) {
   EXPECT_EQ(le32(image, 274), 3);
   EXPECT_EQ(le32(image, 18), 2);
 
-  // On disk the 64 MiB between the segments is a hole.
+  // On disk the 64 MiB between the segments is a hole (where the file system makes holes).
   TempFolder folder;
   const auto path = folder.path() / "two.paf";
   image.writeTo(path);
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(page(1, 3)));
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_LT(info.st_blocks * 512, 1 << 20);
+  if (const std::optional<std::uint64_t> used = bytesOnDisk(path)) {
+    EXPECT_LT(*used, 1u << 20);
+  }
 
   // Damage: a cut and a later lengthening read back as zeros, not as the old bytes.
   image.truncate(page(0, 3) + 10);

@@ -1,7 +1,6 @@
 #include "tests/tools/ToolRun.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ChildProcess.h"
 #include "tests/support/TempFolder.h"
-#include "tools/common/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +42,14 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     errors = dup(ends[1]);
   }
 
-  tools::ChildSetup child;
+  platform::ChildSetup child;
   child.workingFolder = setup.folder.string();
   child.input = input;
   child.output = output;
   child.errors = errors;
   if (setup.winePrefix) child.environment.emplace_back("WINEPREFIX", setup.winePrefix->string());
   for (const auto& [name, value] : environment) child.environment.emplace_back(name, value);
-  const tools::ChildResult result = tools::runAndWait(program, arguments, child);
+  const platform::ChildResult result = platform::runAndWait(program, arguments, child);
   close(input);
   close(output);
   close(errors);
@@ -68,12 +67,12 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder) {
 
 std::map<std::string, std::string> unpack(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder);
-  tools::ChildSetup child;
+  platform::ChildSetup child;
   // Info-ZIP unzip writes names outside ASCII in escaped form unless the locale is UTF-8.
   child.environment.emplace_back("LC_ALL", "C.UTF-8");
   const int quiet = openOrThrow("/dev/null", O_WRONLY);
   child.output = quiet;
-  const tools::ChildResult result = tools::runAndWait("unzip", {"-q", "-o", archive.string(), "-d", folder.string()}, child);
+  const platform::ChildResult result = platform::runAndWait("unzip", {"-q", "-o", archive.string(), "-d", folder.string()}, child);
   close(quiet);
   if (!result.started || result.status != 0) throw std::runtime_error("unzip failed on " + archive.string());
   return filesBelow(folder);
@@ -83,37 +82,25 @@ namespace {
 
 constexpr char kWine64[] = "/usr/lib/wine/wine64";
 
-// One prefix for the whole build, booted by the first test process that needs it; the others
-// wait on its lock file meanwhile. Booting takes tens of seconds, so each test process
-// booting its own would make the suite crawl. wineserver ends by itself once idle.
+// The Windows programs run under wine64 through cmake/wine-run, as every test of the Windows
+// build does: one throw-away prefix for the whole build (never the user's), booted with
+// `wineboot -i` by the first run that needs it while the others wait on its lock (booting takes
+// tens of seconds, so each test process booting its own would make the suite crawl), one
+// wineserver for the run of the tests, Wine's chatter off.
 class WinePrefix {
  public:
   WinePrefix() : folder_(CORVANE_TEST_WINE_PREFIX) {
     if (access(kWine64, X_OK) != 0) return;
     std::error_code ignored;
     fs::create_directories(folder_.parent_path(), ignored);
-    const int lock = open((folder_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return;
-    if (flock(lock, LOCK_EX) != 0) {
-      close(lock);
-      return;
-    }
-    // wineserver writes the registry files only when it ends, so a marker of our own says
-    // the boot went through.
-    const fs::path booted = folder_ / ".booted";
-    if (!fs::exists(booted)) {
-      ToolSetup boot;
-      boot.folder = folder_.parent_path();
-      if (runTool(kWine64, {"wineboot", "-i"}, boot, environment()).status == 0) std::ofstream(booted) << "";
-    }
-    ready_ = fs::exists(booted) && fs::exists(folder_ / "dosdevices" / "z:");
-    close(lock);
+    ToolSetup boot;
+    boot.folder = folder_.parent_path();
+    ready_ = runTool(CORVANE_WINE_RUN, {folder_.string(), "cmd", "/c", "exit", "0"}, boot).status == 0 &&
+             fs::exists(folder_ / "dosdevices" / "z:");
   }
 
   bool ready() const { return ready_; }
-  Environment environment() const {
-    return {{"WINEPREFIX", folder_.string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
-  }
+  const fs::path& folder() const { return folder_; }
 
  private:
   fs::path folder_;
@@ -130,11 +117,11 @@ WinePrefix& winePrefix() {
 bool wineAvailable() { return winePrefix().ready(); }
 
 ToolRun runWindowsProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder) {
-  std::vector<std::string> words = {program.string()};
+  std::vector<std::string> words = {winePrefix().folder().string(), program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   ToolSetup setup;
   setup.folder = folder;
-  return runTool(kWine64, words, setup, winePrefix().environment());
+  return runTool(CORVANE_WINE_RUN, words, setup);
 }
 
 std::string windowsPathOf(const fs::path& host) {

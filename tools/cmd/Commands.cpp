@@ -1,8 +1,7 @@
 // The interpreter's own commands: echo, cd, copy and move.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/Cp1252.h"
+#include "platform/HostFile.h"
+#include "platform/HostPath.h"
 #include "platform/WinPath.h"
 #include "tools/cmd/FileTransfer.h"
 #include "tools/cmd/Interpreter.h"
@@ -72,18 +71,15 @@ std::string lastName(std::string_view windowsPath) {
   return std::string(cut == std::string_view::npos ? windowsPath : windowsPath.substr(cut + 1));
 }
 
-std::string hostLastName(const std::string& hostPath) { return hostPath.substr(hostPath.rfind('/') + 1); }
-
 bool isFolder(const std::string& hostPath) {
-  struct stat status {};
-  return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(hostPath);
+  return status && status->kind == platform::HostFileKind::folder;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  const std::optional<platform::HostFileStatus> first = platform::hostFileStatus(a);
+  const std::optional<platform::HostFileStatus> second = platform::hostFileStatus(b);
+  return first && second && first->identity == second->identity;
 }
 
 }  // namespace
@@ -118,17 +114,17 @@ int Interpreter::runCd(std::string_view arguments, LineStreams& streams) {
     return kSuccess;
   }
   const std::optional<std::string> host = hostPathOf(folder);
-  struct stat status {};
-  if (!host || stat(host->c_str(), &status) != 0) {
+  const std::optional<platform::HostFileStatus> status = host ? platform::hostFileStatus(*host) : std::nullopt;
+  if (!status) {
     streams.errors.line(messages::kPathNotFound);
     return kFailure;
   }
-  if (!S_ISDIR(status.st_mode)) {
+  if (status->kind != platform::HostFileKind::folder) {
     streams.errors.line(messages::kDirectoryNameInvalid);
     return kFailure;
   }
   const std::optional<std::string> windows = platform::toWindowsPath(*host);
-  if (!windows || chdir(host->c_str()) != 0) {
+  if (!windows || platform::changeHostFolder(*host) != 0) {
     streams.errors.line(messages::kPathNotFound);
     return kFailure;
   }
@@ -178,8 +174,8 @@ int Interpreter::runCopy(std::string_view arguments, LineStreams& streams) {
   std::vector<std::string> hostSources;
   for (const std::string& source : sources) {
     const std::optional<std::string> host = hostPathOf(source);
-    struct stat status {};
-    if (!host || stat(host->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const std::optional<platform::HostFileStatus> status = host ? platform::hostFileStatus(*host) : std::nullopt;
+    if (!status || status->kind != platform::HostFileKind::regular) {
       streams.errors.line(messages::kFileNotFound);
       streams.output.line(messages::kNoneCopied);
       return kFailure;
@@ -195,7 +191,7 @@ int Interpreter::runCopy(std::string_view arguments, LineStreams& streams) {
     streams.output.line(messages::kNoneCopied);
     return kFailure;
   }
-  if (isFolder(*hostTarget)) *hostTarget += "/" + hostLastName(hostSources.front());
+  if (isFolder(*hostTarget)) *hostTarget = platform::appendHostName(*hostTarget, platform::hostLastName(hostSources.front()));
   if (hostSources.size() == 1 && sameFile(hostSources.front(), *hostTarget)) {
     streams.errors.line(messages::kCopyOntoItself);
     streams.output.line(messages::kNoneCopied);
@@ -235,8 +231,9 @@ int Interpreter::runMove(std::string_view arguments, LineStreams& streams) {
   }
 
   const std::optional<std::string> hostSource = hostPathOf(names[0]);
-  struct stat status {};
-  if (!hostSource || lstat(hostSource->c_str(), &status) != 0) {
+  const std::optional<platform::HostFileStatus> status =
+      hostSource ? platform::hostFileStatus(*hostSource, false) : std::nullopt;
+  if (!status) {
     streams.errors.line(messages::kFileNotFound);
     return kFailure;
   }
@@ -245,12 +242,14 @@ int Interpreter::runMove(std::string_view arguments, LineStreams& streams) {
     streams.errors.line(messages::kPathNotFound);
     return kFailure;
   }
-  if (isFolder(*hostTarget) && !sameFile(*hostSource, *hostTarget)) *hostTarget += "/" + hostLastName(*hostSource);
+  if (isFolder(*hostTarget) && !sameFile(*hostSource, *hostTarget)) {
+    *hostTarget = platform::appendHostName(*hostTarget, platform::hostLastName(*hostSource));
+  }
   if (const int error = moveFile(*hostSource, *hostTarget); error != 0) {
     streams.errors.line(messages::forError(error));
     return kFailure;
   }
-  streams.output.line(S_ISDIR(status.st_mode) ? messages::kOneFolderMoved : messages::kOneMoved);
+  streams.output.line(status->kind == platform::HostFileKind::folder ? messages::kOneFolderMoved : messages::kOneMoved);
   return kSuccess;
 }
 

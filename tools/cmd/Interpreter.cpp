@@ -1,16 +1,13 @@
 #include "tools/cmd/Interpreter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "platform/ChildProcess.h"
 #include "platform/Cp1252.h"
+#include "platform/HostFile.h"
 #include "platform/WinPath.h"
 #include "tools/cmd/Messages.h"
 #include "tools/cmd/Streams.h"
-#include "tools/common/ChildProcess.h"
 #include "tools/common/Console.h"
 
 namespace tools::cmd {
@@ -19,7 +16,6 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kNotRecognized = 9009;  // the interpreter's error level for an unknown command
-constexpr mode_t kNewFileMode = 0666;  // less the process's umask, as any new file
 constexpr std::string_view kProgramExtension = ".exe";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -29,16 +25,8 @@ bool hasDrive(std::string_view path) {
 }
 
 bool isRegularFile(const std::string& hostPath) {
-  struct stat status {};
-  return stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-int openRetrying(const std::string& hostPath, int flags) {
-  int fd = -1;
-  do {
-    fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(hostPath);
+  return status && status->kind == platform::HostFileKind::regular;
 }
 
 }  // namespace
@@ -87,7 +75,7 @@ int Interpreter::runLine(std::string_view line) {
 }
 
 void Interpreter::showCommand(const BatchLine& line) const {
-  writeAll(STDOUT_FILENO, "\n" + consoleText(current_ + ">" + line.shown()) + "\n");
+  writeAll(kStandardOutput, "\n" + consoleText(current_ + ">" + line.shown()) + "\n");
 }
 
 bool Interpreter::openRedirections(const BatchLine& line, LineStreams& streams) {
@@ -96,10 +84,13 @@ bool Interpreter::openRedirections(const BatchLine& line, LineStreams& streams) 
     const bool reading = redirection.handle == 0;
     const std::optional<std::string> host = hostPathOf(name, !reading);
     int fd = -1;
-    if (host) fd = openRetrying(*host, reading ? O_RDONLY : O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_TRUNC));
+    if (host) {
+      using platform::HostOpen;
+      fd = platform::openHostFile(*host, reading ? HostOpen::read : redirection.append ? HostOpen::writeAppend : HostOpen::writeTruncate);
+    }
     if (fd < 0) {
       // The redirection failed, so its message goes to the console.
-      const Stream console(STDERR_FILENO, false);
+      const Stream console(kStandardError, false);
       if (reading) {
         console.line(messages::kFileNotFound);
       } else {
@@ -125,11 +116,11 @@ int Interpreter::runProgram(const CommandWord& word, LineStreams& streams) {
     streams.errors.line("'" + word.written + std::string(messages::kNotRecognized));
     return kNotRecognized;
   }
-  ChildSetup setup;
+  platform::ChildSetup setup;
   setup.input = streams.input;
   setup.output = streams.output.fd();
   setup.errors = streams.errors.fd();
-  const ChildResult result = runAndWait(*program, splitWords(word.rest), setup);
+  const platform::ChildResult result = platform::runAndWait(*program, splitWords(word.rest), setup);
   if (!result.started) {
     streams.errors.line(result.startError == EACCES ? messages::kAccessDenied : messages::kCannotExecute);
     return kFailure;

@@ -2,14 +2,15 @@
 
 #include <cerrno>
 
+#include "platform/HostFile.h"
+
 namespace tools::cmd::messages {
 
 std::string_view forError(int error) {
+  if (platform::isDiskFullError(error)) return kDiskFull;
   switch (error) {
     case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY:
       return kAccessDenied;
-    case ENOSPC: case EDQUOT: case EFBIG:
-      return kDiskFull;
     case ENOENT: case ENOTDIR:
       return kPathNotFound;
     default:

@@ -1,9 +1,8 @@
 #include "tools/cmd/Streams.h"
 
-#include <unistd.h>
-
 #include <string>
 
+#include "platform/HostFile.h"
 #include "tools/common/Console.h"
 
 namespace tools::cmd {
@@ -22,10 +21,10 @@ void Stream::line(std::string_view ansi) const {
   writeAll(fd_, bytes);
 }
 
-LineStreams::LineStreams() : output(STDOUT_FILENO, false), errors(STDERR_FILENO, false) {}
+LineStreams::LineStreams() : output(kStandardOutput, false), errors(kStandardError, false) {}
 
 LineStreams::~LineStreams() {
-  for (int fd : opened) close(fd);
+  for (int fd : opened) platform::closeHost(fd);
 }
 
 }  // namespace tools::cmd

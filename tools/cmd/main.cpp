@@ -5,14 +5,11 @@
 //
 // Exit status: that of the batch's last line; one that does not fit a host status (9009, a
 // command that is not recognized) gives 255.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <optional>
 #include <string>
 
+#include "platform/Console.h"
+#include "platform/HostFile.h"
 #include "platform/WinPath.h"
 #include "tools/cmd/Interpreter.h"
 #include "tools/cmd/Messages.h"
@@ -29,15 +26,14 @@ bool hasDrive(const std::string& path) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = platform::openHostFile(hostPath, platform::HostOpen::read);
   if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const long long got = platform::readHost(fd, buffer, sizeof buffer);
     if (got <= 0) {
-      close(fd);
+      platform::closeHost(fd);
       if (got < 0) return std::nullopt;
       return text;
     }
@@ -51,9 +47,10 @@ int main(int argc, char** argv) {
   // The console may go away while the batch runs (the program that started it ended, and with
   // it the pipe its output went to): the batch still runs to its last line, its console output
   // lost. The programs it runs inherit this, so the archiver too finishes its work.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::keepRunningWithoutReader();
+  platform::useUtf8StandardStreams();
   if (argc < 2) {
-    tools::writeAll(STDERR_FILENO, "usage: corvane-cmd BATCH-FILE\n");
+    tools::writeAll(tools::kStandardError, "usage: corvane-cmd BATCH-FILE\n");
     return kUsageStatus;
   }
   std::string batch = argv[1];
@@ -62,7 +59,7 @@ int main(int argc, char** argv) {
   const std::optional<std::string> host = hasDrive(batch) ? platform::toHostPath(batch) : batch;
   const std::optional<std::string> text = host ? readWholeFile(*host) : std::nullopt;
   if (!text) {
-    tools::writeAll(STDERR_FILENO, std::string(tools::cmd::messages::kPathNotFound) + "\n");
+    tools::writeAll(tools::kStandardError, std::string(tools::cmd::messages::kPathNotFound) + "\n");
     return kFailureStatus;
   }
 

@@ -13,4 +13,9 @@ std::string consoleText(std::string_view ansi);
 // refused some (a closed pipe, a full disk).
 bool writeAll(int fd, std::string_view bytes);
 
+// The standard streams' descriptors, as on both systems.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
 }  // namespace tools

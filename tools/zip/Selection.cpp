@@ -1,11 +1,11 @@
 #include "tools/zip/Selection.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <set>
 
 #include "platform/Cp1252.h"
+#include "platform/HostFile.h"
+#include "platform/HostPath.h"
 #include "platform/WinPath.h"
 
 namespace tools::zip {
@@ -47,21 +47,22 @@ Selection selectEntries(const std::vector<std::string>& windowsNames) {
   for (const std::string& windowsName : windowsNames) {
     const std::optional<std::string> host = platform::toHostPath(windowsName);
     const std::string name = entryName(windowsName);
-    struct stat status {};
-    if (!host || name.empty() || stat(host->c_str(), &status) != 0 || (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))) {
+    const std::optional<platform::HostFileStatus> status = host ? platform::hostFileStatus(*host) : std::nullopt;
+    const bool folder = status && status->kind == platform::HostFileKind::folder;
+    if (name.empty() || !status || (status->kind != platform::HostFileKind::regular && !folder)) {
       selection.unmatched.push_back(windowsName);
       continue;
     }
     // toHostPath gives one spelling for one path: the disk's names, "." and ".." taken away
     // (and a trailing separator kept, which one folder named with and without must not split).
     std::string key = *host;
-    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    while (key.size() > 1 && platform::isHostSeparator(key.back())) key.pop_back();
     if (!hostPaths.insert(key).second) continue;
     if (!names.insert(name).second) {
       selection.repeated.push_back(name);
       continue;
     }
-    selection.entries.push_back(Entry{name, *host, S_ISDIR(status.st_mode)});
+    selection.entries.push_back(Entry{name, *host, folder});
   }
   return selection;
 }

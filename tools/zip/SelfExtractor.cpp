@@ -1,12 +1,11 @@
 #include "tools/zip/SelfExtractor.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "platform/HostFile.h"
 
 #include "tools/zip/ZipEnd.h"
 #include "tools/zip/ZipFormat.h"
@@ -24,28 +23,10 @@ constexpr char kComment[] = "A self-extracting archive: run this program to unpa
 // A directory bigger than this is not one this program wrote (about 10 million entries).
 constexpr std::uint64_t kMaxDirectorySize = 1ull << 30;
 
-bool readAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
-  auto* bytes = static_cast<unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool readAt(int fd, std::uint64_t offset, void* data, std::size_t size) { return platform::readAtHost(fd, offset, data, size); }
 
 bool writeAt(int fd, std::uint64_t offset, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return platform::writeAtHost(fd, offset, data, size);
 }
 
 // Adds shift to one 32-bit offset field, or to its Zip64 value when the field says so.
@@ -102,9 +83,9 @@ std::string shiftEntries(std::vector<unsigned char>& directory, std::uint64_t en
 }  // namespace
 
 std::string adjustSelfExtractorOffsets(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return std::strerror(errno);
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(status.st_size);
+  const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(fd);
+  if (!status) return std::strerror(errno);
+  const std::uint64_t fileSize = status->size;
   std::string tail(zf::tailSizeFor(fileSize), '\0');
   if (!readAt(fd, fileSize - tail.size(), tail.data(), tail.size())) return "cannot read the archive";
   const std::optional<zf::DirectoryLocation> location = zf::locateDirectory(tail, fileSize);

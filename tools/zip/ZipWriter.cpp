@@ -1,12 +1,11 @@
 #include "tools/zip/ZipWriter.h"
 
-#include <sys/types.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/HostFile.h"
 #include "tools/zip/ZipFormat.h"
 
 namespace tools::zip {
@@ -43,8 +42,7 @@ struct Deflater {
 long long readBlock(int fd, unsigned char* data, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = platform::readHost(fd, data + got, size - got);
     if (n < 0) return -1;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -58,7 +56,7 @@ bool fits32(std::uint64_t value) { return value < zf::kMax32; }
 
 void dosDateTime(std::time_t moment, std::uint16_t* date, std::uint16_t* time) {
   std::tm local{};
-  if (localtime_r(&moment, &local) == nullptr || local.tm_year + kTmEpochYear < kDosEpochYear) {
+  if (!platform::localTimeOf(moment, local) || local.tm_year + kTmEpochYear < kDosEpochYear) {
     *date = static_cast<std::uint16_t>((0 << 9) | (1 << 5) | 1);
     *time = 0;
     return;
@@ -69,37 +67,23 @@ void dosDateTime(std::time_t moment, std::uint16_t* date, std::uint16_t* time) {
 }
 
 ZipWriter::ZipWriter(int archiveFd) : fd_(archiveFd), in_(kBlockSize), out_(kBlockSize + kBlockSize / 8 + 1024) {
-  const off_t end = lseek(fd_, 0, SEEK_END);
+  const std::int64_t end = platform::seekHost(fd_, 0, platform::HostSeek::end);
   position_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
 }
 
 bool ZipWriter::append(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd_, bytes + done, size - done, static_cast<off_t>(position_ + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return failWriting(std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
+  if (!platform::writeAtHost(fd_, position_, data, size)) return failWriting(std::strerror(errno));
   position_ += size;
   return true;
 }
 
 bool ZipWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return failWriting(std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
+  if (!platform::writeAtHost(fd_, offset, data, size)) return failWriting(std::strerror(errno));
   return true;
 }
 
 bool ZipWriter::rewindTo(std::uint64_t offset) {
-  if (ftruncate(fd_, static_cast<off_t>(offset)) != 0) return failWriting(std::strerror(errno));
+  if (!platform::truncateHost(fd_, offset)) return failWriting(std::strerror(errno));
   position_ = offset;
   return true;
 }
@@ -219,7 +203,7 @@ bool ZipWriter::copyData(int inputFd, const std::string& name, bool deflateIt, s
 bool ZipWriter::addFile(const std::string& name, int inputFd, const FileFacts& facts) {
   CentralRecord record = recordFor(name, facts);
   record.externalAttributes = ((kUnixRegularFile | (facts.mode & kUnixPermissionBits)) << 16) | zf::kDosAttributeArchive;
-  const off_t start = lseek(inputFd, 0, SEEK_CUR);
+  const std::int64_t start = platform::seekHost(inputFd, 0, platform::HostSeek::current);
 
   const long long got = readBlock(inputFd, in_.data(), in_.size());
   if (got < 0) return failReading(name, errno);
@@ -235,7 +219,7 @@ bool ZipWriter::addFile(const std::string& name, int inputFd, const FileFacts& f
 
   // Content that turned incompressible after its first block: store it after all.
   if (deflateIt && record.compressed >= record.uncompressed && start >= 0) {
-    if (lseek(inputFd, start, SEEK_SET) != start) return failReading(name, errno);
+    if (platform::seekHost(inputFd, start, platform::HostSeek::start) != start) return failReading(name, errno);
     if (!rewindTo(dataStart)) return false;
     const long long again = readBlock(inputFd, first.data(), first.size());
     if (again < 0) return failReading(name, errno);

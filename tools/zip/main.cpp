@@ -14,21 +14,19 @@
 // line names nothing and is only reported. Statuses: 0 done, 10 no temporary file, 12
 // nothing to pack, 14 the archive could not be written, 15 it could not be created, 16 bad
 // arguments, 18 a listed file could not be read.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
+#include "platform/HostFile.h"
+#include "platform/HostPath.h"
+#include "platform/TemporaryFile.h"
 #include "platform/WinPath.h"
 #include "tools/common/Console.h"
-#include "tools/common/TemporaryFile.h"
 #include "tools/zip/Selection.h"
 #include "tools/zip/ZipWriter.h"
 
@@ -46,7 +44,6 @@ constexpr char kDefaultExtension[] = ".zip";
 // What Corvane's list holds in place of the media files when none was found.
 constexpr char kNoneFoundLine[] = " -- none found --";
 constexpr char kTemporaryName[] = ".corvane-zip-XXXXXX";
-constexpr mode_t kNewFileMode = 0666;
 
 struct Arguments {
   std::string archive;
@@ -54,7 +51,7 @@ struct Arguments {
   bool namesFromInput = false;
 };
 
-void say(const std::string& text) { tools::writeAll(STDERR_FILENO, text + "\n"); }
+void say(const std::string& text) { tools::writeAll(tools::kStandardError, text + "\n"); }
 
 std::optional<Arguments> parseArguments(int argc, char** argv) {
   Arguments arguments;
@@ -91,8 +88,7 @@ std::string readAllInput() {
   std::string text;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const long long got = platform::readHost(tools::kStandardInput, buffer, sizeof buffer);
     if (got <= 0) return text;
     text.append(buffer, static_cast<std::size_t>(got));
   }
@@ -101,53 +97,46 @@ std::string readAllInput() {
 // Takes away a file left at the archive's place by an earlier run before anything else, so
 // that whatever fails now, no old archive is taken for this run's by the batch's move.
 void removeStaleArchive(const std::string& hostArchive) {
-  struct stat status {};
-  if (lstat(hostArchive.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) unlink(hostArchive.c_str());
-}
-
-std::string folderOf(const std::string& hostPath) {
-  const std::size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
+  const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(hostArchive, false);
+  if (status && status->kind != platform::HostFileKind::folder) platform::removeHostFile(hostArchive);
 }
 
 // The archive under construction: a new file beside the final one, removed unless it is
 // given the final name, also when the batch is stopped while it is written.
 class PendingArchive {
  public:
-  explicit PendingArchive(const std::string& finalPath) : final_(finalPath), file_(folderOf(finalPath) + "/" + kTemporaryName) {}
+  explicit PendingArchive(const std::string& finalPath)
+      : final_(finalPath), file_(platform::appendHostName(platform::hostFolderOf(finalPath), kTemporaryName)) {}
 
   int fd() const { return file_.fd(); }
   // Makes the bytes durable and gives the file its final name; 0 or the errno.
   int commit() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(file_.fd(), kNewFileMode & ~mask) != 0 || fsync(file_.fd()) != 0) return errno;
+    if (const int error = platform::setHostFileMode(file_.fd(), platform::newHostFileMode(false)); error != 0) return error;
+    if (!platform::flushHost(file_.fd())) return errno;
     if (const int error = file_.close(); error != 0) return error;
-    if (rename(file_.path().c_str(), final_.c_str()) != 0) return errno;
+    if (const int error = platform::renameHostFile(file_.path(), final_); error != 0) return error;
     file_.release();
     return 0;
   }
 
  private:
   std::string final_;
-  tools::TemporaryFile file_;
+  platform::TemporaryFile file_;
 };
 
 // Opens a selected file for reading: a regular file, never a FIFO waiting for a writer.
 int openInput(const std::string& host, tools::zip::FileFacts* facts) {
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = platform::openHostFile(host, platform::HostOpen::readRegular);
   if (fd < 0) return -1;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
+  const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(fd);
+  if (!status) {
+    platform::closeHost(fd);
     errno = EISDIR;
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  facts->size = static_cast<std::uint64_t>(status.st_size);
-  facts->modified = status.st_mtime;
-  facts->mode = static_cast<std::uint32_t>(status.st_mode);
+  facts->size = status->size;
+  facts->modified = static_cast<std::time_t>(status->modified);
+  facts->mode = status->mode;
   return fd;
 }
 
@@ -155,7 +144,8 @@ int openInput(const std::string& host, tools::zip::FileFacts* facts) {
 
 int main(int argc, char** argv) {
   // A file size limit makes writes fail with EFBIG, reported like a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::keepRunningPastFileSizeLimit();
+  platform::useUtf8StandardStreams();
   const std::optional<Arguments> arguments = parseArguments(argc, argv);
   if (!arguments) return kInvalidArguments;
 
@@ -194,10 +184,9 @@ int main(int argc, char** argv) {
   for (const tools::zip::Entry& entry : selection.entries) {
     tools::zip::FileFacts facts;
     if (entry.folder) {
-      struct stat status {};
-      if (stat(entry.host.c_str(), &status) == 0) {
-        facts.modified = status.st_mtime;
-        facts.mode = static_cast<std::uint32_t>(status.st_mode);
+      if (const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(entry.host)) {
+        facts.modified = static_cast<std::time_t>(status->modified);
+        facts.mode = status->mode;
       }
       if (!writer.addFolder(entry.name, facts)) break;
       continue;
@@ -208,7 +197,7 @@ int main(int argc, char** argv) {
       return kCannotRead;
     }
     const bool added = writer.addFile(entry.name, input, facts);
-    close(input);
+    platform::closeHost(input);
     if (!added) break;
   }
   if (!writer.finish()) {

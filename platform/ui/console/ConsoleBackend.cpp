@@ -499,7 +499,8 @@ void ConsoleBackend::waitForTimers(const vcl::TApplication& app) {
       if (t.timer->running() && (next == nullptr || t.due < next->due)) next = &t;
     }
     if (next == nullptr) return;
-    std::this_thread::sleep_until(next->due);
+    // A sleep may end a little early (Windows counts it in its own ticks): the interval is kept.
+    while (Clock::now() < next->due) std::this_thread::sleep_until(next->due);
     next->due = Clock::now() + std::chrono::milliseconds(next->timer->interval());
     next->timer->tick();  // may show prompts, change or destroy timers: next is not used after it
   }

@@ -259,6 +259,8 @@ TEST_F(ConsoleFileDialog, TypedPathPicksAndAnEmptyLineOrEndOfInputCancels) {
        "! end of input: Cancel\n"},
   };
   for (const Case& c : cases) {
+    // A host path is a Linux path ("/..."); on Windows the host's paths are Windows paths.
+    if (std::string_view(c.what) == "host path" && host.front() != '/') continue;
     Console console(c.input);
     vcl::TOpenDialog& dialog = c.saveDialog ? save : open;
     const std::string before = dialog.fileName();

@@ -1,0 +1,130 @@
+// Files by Windows path on Windows. The sharing rule is the system's own share mode: a File
+// opened for writing lets others read only, so a second writer is refused, and it is refused
+// itself while another has the file open for writing. It does let the file be replaced by a
+// rename (FILE_SHARE_DELETE), as on Linux: the undo holds the database while it puts the
+// backup in its place.
+#include "platform/File.h"
+
+#include <io.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/FileFaults.h"
+#include "platform/WinPath.h"
+#include "platform/win32/WideText.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareWithReaders = FILE_SHARE_READ | FILE_SHARE_DELETE;
+// ReadFile and WriteFile move at most this much at once.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+// Opens a regular file and nothing else: a folder, a device or a pipe is not a file here.
+HANDLE openRegularFile(std::string_view windowsPath, bool forWriting) {
+  const std::optional<std::string> host = toHostPath(windowsPath);
+  if (!host) return INVALID_HANDLE_VALUE;
+  const std::optional<std::wstring> wide = win32::apiPath(*host);
+  if (!wide) return INVALID_HANDLE_VALUE;
+  const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
+                                    forWriting ? kShareWithReaders : kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
+// The largest size that can be moved at the offset without the end passing the largest offset.
+std::size_t clampToOffsetRange(std::int64_t offset, std::size_t size) {
+  const auto room = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - offset);
+  return size > room ? static_cast<std::size_t>(room) : size;
+}
+
+OVERLAPPED at(std::int64_t offset) {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return place;
+}
+
+}  // namespace
+
+File::~File() { _close(fd_); }
+
+std::unique_ptr<File> File::openExisting(std::string_view windowsPath, bool forWriting) {
+  const HANDLE handle = openRegularFile(windowsPath, forWriting);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = win32::descriptorOf(handle);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<File>(new File(fd, forWriting));
+}
+
+std::size_t File::readAt(std::int64_t offset, void* buffer, std::size_t size) {
+  if (offset < 0) return 0;
+  size = clampToOffsetRange(offset, size);
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const DWORD piece = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
+    OVERLAPPED place = at(offset + static_cast<std::int64_t>(done));
+    DWORD moved = 0;
+    if (!ReadFile(win32::handleOf(fd_), bytes + done, piece, &moved, &place) || moved == 0) break;
+    done += moved;
+  }
+  return done;
+}
+
+std::size_t File::writeAt(std::int64_t offset, const void* bytes, std::size_t size) {
+  if (offset < 0 || !writable_) return 0;
+  size = clampToOffsetRange(offset, size);
+  if (size > 0 && writeFaultHook()) {
+    const std::size_t allowed = writeFaultHook()(offset, size);
+    if (allowed < size) size = allowed;
+  }
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const DWORD piece = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
+    OVERLAPPED place = at(offset + static_cast<std::int64_t>(done));
+    DWORD moved = 0;
+    if (!WriteFile(win32::handleOf(fd_), data + done, piece, &moved, &place) || moved == 0) break;
+    done += moved;
+  }
+  return done;
+}
+
+bool File::flush() { return FlushFileBuffers(win32::handleOf(fd_)) != 0; }
+
+std::optional<std::uint64_t> File::size() const {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(win32::handleOf(fd_), &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool fileExists(std::string_view windowsPath) {
+  const HANDLE handle = openRegularFile(windowsPath, false);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+bool deleteFile(std::string_view windowsPath) {
+  const std::optional<std::string> host = toHostPath(windowsPath);
+  if (!host) return false;
+  const std::optional<std::wstring> wide = win32::apiPath(*host);
+  if (!wide) return false;
+  // Deleting a file never takes a folder with it (DeleteFileW removes a link itself).
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  return DeleteFileW(wide->c_str()) != 0;
+}
+
+}  // namespace platform
