@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileRules.h"
 #include "platform/WinPath.h"
 
 namespace platform {
@@ -76,12 +77,7 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16 + 2);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
+  const std::string bytes = withCrLf(text);
   ok_ = writeAll(fd_, bytes);
   return ok_;
 }

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/FileFaults.h"
+#include "platform/FileRules.h"
 #include "platform/WinPath.h"
 #include "platform/win32/WideText.h"
 
@@ -40,12 +40,6 @@ HANDLE openRegularFile(std::string_view windowsPath, bool forWriting) {
     return INVALID_HANDLE_VALUE;
   }
   return handle;
-}
-
-// The largest size that can be moved at the offset without the end passing the largest offset.
-std::size_t clampToOffsetRange(std::int64_t offset, std::size_t size) {
-  const auto room = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - offset);
-  return size > room ? static_cast<std::size_t>(room) : size;
 }
 
 OVERLAPPED at(std::int64_t offset) {
@@ -84,11 +78,7 @@ std::size_t File::readAt(std::int64_t offset, void* buffer, std::size_t size) {
 
 std::size_t File::writeAt(std::int64_t offset, const void* bytes, std::size_t size) {
   if (offset < 0 || !writable_) return 0;
-  size = clampToOffsetRange(offset, size);
-  if (size > 0 && writeFaultHook()) {
-    const std::size_t allowed = writeFaultHook()(offset, size);
-    if (allowed < size) size = allowed;
-  }
+  size = writableSize(offset, size);
   const auto* data = static_cast<const unsigned char*>(bytes);
   std::size_t done = 0;
   while (done < size) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileRules.h"
 #include "platform/WinPath.h"
 #include "platform/win32/WideText.h"
 
@@ -63,12 +64,7 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16 + 2);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
+  const std::string bytes = withCrLf(text);
   const HANDLE handle = win32::handleOf(fd_);
   std::size_t done = 0;
   while (ok_ && done < bytes.size()) {
