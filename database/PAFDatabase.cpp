@@ -50,14 +50,6 @@ int CPAFDatabase::Open(const char16_t* path, bool readOnlyAccess) {
   return kOpened;
 }
 
-bool CPAFDatabase::ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead) {
-  *bytesRead = 0;
-  if (fileHandle == nullptr || offset < 0 || size < 0) return false;
-  const std::size_t got = pageCache->Read(offset, buffer, static_cast<std::size_t>(size));
-  *bytesRead = static_cast<int>(got);
-  return got == static_cast<std::size_t>(size);
-}
-
 int CPAFDatabase::ReadHeader() {
   int got = 0;
   if (!ReadAt(0, &header, kHeaderSize, &got)) return -1;

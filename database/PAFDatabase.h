@@ -141,7 +141,15 @@ class CPAFDatabase {
  private:
   friend class TextTreeIndex;  // reads the tree's records with ReadAt
 
-  bool ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead);
+  // Every read of the file's bytes: through the page cache, here so that a record's read is
+  // one inlined look at the chunk used last.
+  bool ReadAt(std::int64_t offset, void* buffer, int size, int* bytesRead) {
+    *bytesRead = 0;
+    if (fileHandle == nullptr || offset < 0 || size < 0) return false;
+    const std::size_t got = pageCache->Read(offset, buffer, static_cast<std::size_t>(size));
+    *bytesRead = static_cast<int>(got);
+    return got == static_cast<std::size_t>(size);
+  }
   const TextTreeIndex* TreeIndex(int tree, int root);
   int WalkTextTree(const char16_t* key, int kind, int root, TextRecord* record, int* position);
   void AddSegmentIndex();

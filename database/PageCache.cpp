@@ -9,12 +9,14 @@
 PageCache::Chunk* PageCache::Lookup(std::int64_t index) {
   if (lastSlot_ < slots_.size() && slots_[lastSlot_].index == index) {
     slots_[lastSlot_].referenced = true;
+    Used(lastSlot_);
     return &slots_[lastSlot_];
   }
   const std::int32_t slot = SlotOf(index);
   if (slot == kNoSlot) return nullptr;
   lastSlot_ = static_cast<std::size_t>(slot);
   slots_[lastSlot_].referenced = true;
+  Used(lastSlot_);
   return &slots_[lastSlot_];
 }
 
@@ -65,16 +67,22 @@ PageCache::Chunk* PageCache::Fetch(std::int64_t index) {
   if (slotOf_.size() <= static_cast<std::size_t>(index)) slotOf_.resize(static_cast<std::size_t>(index) + 1, kNoSlot);
   slotOf_[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(slot);
   lastSlot_ = slot;
+  Used(slot);
   return &chunk;
 }
 
-std::size_t PageCache::Read(std::int64_t offset, void* buffer, std::size_t size) {
+PageCache::TextRead PageCache::Copy(std::int64_t offset, unsigned char* out, std::size_t size, std::size_t from) {
   // Below the first page, or beyond the offsets a database can use: straight from the file, which
   // never lags behind the cache.
   if (offset < paf::kFirstSegmentOffset || offset > std::numeric_limits<std::int32_t>::max()) {
-    return file_.readAt(offset, buffer, size);
+    std::size_t got = file_.readAt(offset, out, size);
+    if (from < got) {
+      if (const void* zero = std::memchr(out + from, 0, got - from)) {
+        return TextRead{static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - out) + 1, true};
+      }
+    }
+    return TextRead{got, false};
   }
-  auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
     const std::int64_t at = offset + static_cast<std::int64_t>(done);
@@ -83,12 +91,22 @@ std::size_t PageCache::Read(std::int64_t offset, void* buffer, std::size_t size)
     if (chunk == nullptr) break;
     const auto within = static_cast<std::size_t>(at - StartOf(index));
     if (within >= chunk->valid) break;  // the end of the file
-    const std::size_t n = std::min(size - done, chunk->valid - within);
-    std::memcpy(out + done, chunk->bytes.get() + within, n);
+    std::size_t n = std::min(size - done, chunk->valid - within);
+    const unsigned char* source = chunk->bytes.get() + within;
+    if (done + n > from) {
+      // The terminator is looked for in the part of this piece at or past `from`.
+      const std::size_t skip = from > done ? from - done : 0;
+      if (const void* zero = std::memchr(source + skip, 0, n - skip)) {
+        n = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - source) + 1;
+        std::memcpy(out + done, source, n);
+        return TextRead{done + n, true};
+      }
+    }
+    std::memcpy(out + done, source, n);
     done += n;
     if (chunk->valid < kChunkSize) break;
   }
-  return done;
+  return TextRead{done, false};
 }
 
 void PageCache::Wrote(std::int64_t offset, const void* bytes, std::size_t size, std::size_t written) {

@@ -11,8 +11,10 @@
 // never cached. At most kCapacityPages pages are held (16 MiB), whatever the size of the file:
 // a 2 GB database takes 16 MiB like a 1 MB one. When full, the chunk not used for the longest
 // round of the clock hand goes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,7 +38,34 @@ class PageCache {
 
   // Reads like File::readAt: the number of bytes moved, fewer than size only at the end of the
   // file or where the system refused the read.
-  std::size_t Read(std::int64_t offset, void* buffer, std::size_t size);
+  std::size_t Read(std::int64_t offset, void* buffer, std::size_t size) {
+    if (const unsigned char* bytes = Recent(offset, size)) {
+      std::memcpy(buffer, bytes, size);
+      return size;
+    }
+    return Copy(offset, static_cast<unsigned char*>(buffer), size, size).moved;
+  }
+
+  // Like Read, but stops after the first zero byte at or past `from` (a text's terminator):
+  // a text record is read without the bytes of its neighbours behind it. Bytes of the buffer
+  // past those moved may have been written over.
+  struct TextRead {
+    std::size_t moved = 0;    // bytes moved, the terminator included
+    bool terminated = false;  // the last byte moved is the terminator
+  };
+  TextRead ReadThroughTerminator(std::int64_t offset, void* buffer, std::size_t size, std::size_t from) {
+    from = std::min(from, size);
+    if (const unsigned char* bytes = Recent(offset, from)) {
+      // The text's terminator within the same chunk: the common case, one look and one copy.
+      const std::size_t inChunk = std::min(size, recentRoom_);
+      if (const void* zero = std::memchr(bytes + from, 0, inChunk - from)) {
+        const auto n = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) + 1;
+        std::memcpy(buffer, bytes, n);
+        return TextRead{n, true};
+      }
+    }
+    return Copy(offset, static_cast<unsigned char*>(buffer), size, from);
+  }
 
   // Tells the cache that `written` of the `size` bytes at offset reached the file (all of them
   // when written == size). Cached pages take the new bytes; where the write fell short, the
@@ -63,6 +92,32 @@ class PageCache {
     return index >= 0 && static_cast<std::uint64_t>(index) < slotOf_.size() ? slotOf_[static_cast<std::size_t>(index)]
                                                                             : kNoSlot;
   }
+  // Moves bytes as Read does; with a terminator search from `from` on when from < size.
+  TextRead Copy(std::int64_t offset, unsigned char* out, std::size_t size, std::size_t from);
+  // The bytes at offset when one of the two chunks used last holds `size` of them (records and
+  // their texts are read in turns, from two places of the file), with the room the chunk has
+  // from there in recentRoom_; else nullptr.
+  const unsigned char* Recent(std::int64_t offset, std::size_t size) {
+    const std::int64_t at = offset - paf::kFirstSegmentOffset;
+    if (at < 0) return nullptr;
+    const std::int64_t index = at / static_cast<std::int64_t>(kChunkSize);
+    const auto within = static_cast<std::size_t>(at % static_cast<std::int64_t>(kChunkSize));
+    for (const std::size_t slot : recent_) {
+      if (slot >= slots_.size()) continue;
+      Chunk& chunk = slots_[slot];
+      if (chunk.index != index || within >= chunk.valid || chunk.valid - within < size) continue;
+      chunk.referenced = true;
+      recentRoom_ = chunk.valid - within;
+      return chunk.bytes.get() + within;
+    }
+    return nullptr;
+  }
+  void Used(std::size_t slot) {
+    if (recent_[0] != slot) {
+      recent_[1] = recent_[0];
+      recent_[0] = slot;
+    }
+  }
   std::size_t FreeSlot();
   void Drop(std::size_t slot);
 
@@ -77,4 +132,8 @@ class PageCache {
   std::int64_t partialIndex_ = -1;
   std::size_t hand_ = 0;      // the clock hand over slots_
   std::size_t lastSlot_ = 0;  // the slot of the last look-up: records are mostly read in a row
+  // The slots of the two chunks used last, most recent first (slots_.size() or more: none). A
+  // slot whose chunk went holds index -1 or another chunk, which Recent tells apart.
+  std::size_t recent_[2] = {SIZE_MAX, SIZE_MAX};
+  std::size_t recentRoom_ = 0;
 };

@@ -104,6 +104,9 @@ int CPAFDatabase::RecordSlots(int type, int perPage) const {
   return static_cast<int>(std::min<std::int64_t>(last, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The record readers and the writer below take their record's size and count a page as
+// constants: they are flattened, so that finding a record's place divides by a constant (a
+// multiplication) instead of by a number known only at run time, once per record read.
 bool CPAFDatabase::ReadRecord(void* buffer, int size, int number, int type, int perPage) {
   // What is not read (no such record, the end of the file) reads as zeros.
   const int offset = RecordOffset(number, type, size, perPage);
@@ -119,27 +122,27 @@ bool CPAFDatabase::WriteRecord(const void* bytes, int size, int number, int type
   return WriteAt(offset, bytes, size);
 }
 
-bool CPAFDatabase::ReadIndividual(IndividualRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::ReadIndividual(IndividualRecord* record, int number) {
   return ReadRecord(record, kIndividual.size, number, kIndividual.type, kIndividual.perPage);
 }
 
-bool CPAFDatabase::ReadMarriage(MarriageRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::ReadMarriage(MarriageRecord* record, int number) {
   return ReadRecord(record, kMarriage.size, number, kMarriage.type, kMarriage.perPage);
 }
 
-bool CPAFDatabase::ReadCitation(CitationRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::ReadCitation(CitationRecord* record, int number) {
   return ReadRecord(record, kCitation.size, number, kCitation.type, kCitation.perPage);
 }
 
-bool CPAFDatabase::ReadSource(SourceRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::ReadSource(SourceRecord* record, int number) {
   return ReadRecord(record, kSource.size, number, kSource.type, kSource.perPage);
 }
 
-bool CPAFDatabase::ReadMediaLink(MediaLinkRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::ReadMediaLink(MediaLinkRecord* record, int number) {
   return ReadRecord(record, kMediaLink.size, number, kMediaLink.type, kMediaLink.perPage);
 }
 
-bool CPAFDatabase::WriteMediaLink(const MediaLinkRecord* record, int number) {
+[[gnu::flatten]] bool CPAFDatabase::WriteMediaLink(const MediaLinkRecord* record, int number) {
   return WriteRecord(record, kMediaLink.size, number, kMediaLink.type, kMediaLink.perPage);
 }
 

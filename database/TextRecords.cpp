@@ -20,15 +20,23 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 }  // namespace
 
 int CPAFDatabase::ReadTextRecord(int offset, TextRecord* record) {
-  // A record near the end of the file leaves bytes unread: they are cleared, and must not
-  // come from whatever the caller read before.
-  int got = 0;
-  if (offset >= 1) ReadAt(offset, record, kTextRecordBufferSize, &got);
-  std::memset(reinterpret_cast<unsigned char*>(record) + got, 0, sizeof *record - static_cast<std::size_t>(got));
+  // The fixed part and the text up to its terminator; what follows in the file belongs to the
+  // next record and is not read. Bytes not read (past the terminator, or past the end of the
+  // file for a record near it) are cleared, and must not come from whatever the caller read
+  // before.
+  PageCache::TextRead read;
+  if (offset >= 1 && fileHandle != nullptr) {
+    read = pageCache->ReadThroughTerminator(offset, record, kTextRecordBufferSize, kTextRecordFixedSize);
+  }
+  const std::size_t got = read.moved;
+  std::memset(reinterpret_cast<unsigned char*>(record) + got, 0, sizeof *record - got);
   if (offset < 1) return 0;
   record->text[sizeof record->text - 1] = '\0';
-  if (got < kTextRecordFixedSize) return 0;
-  return static_cast<int>(std::strlen(record->text)) + kTextRecordOverhead;
+  constexpr auto kFixed = static_cast<std::size_t>(kTextRecordFixedSize);
+  if (got < kFixed) return 0;
+  // A read that stopped on the terminator knows the text's length without counting.
+  const std::size_t length = read.terminated ? got - kFixed - 1 : std::strlen(record->text);
+  return static_cast<int>(length) + kTextRecordOverhead;
 }
 
 char* CPAFDatabase::GetText(int offset, TextRecord* record) {

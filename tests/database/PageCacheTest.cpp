@@ -3,6 +3,7 @@
 // larger than the cache, and after a write that the disk cut short.
 #include <cstring>
 
+#include "platform/File.h"
 #include "platform/FileFaults.h"
 #include "tests/database/DatabaseTestSupport.h"
 
@@ -91,3 +92,42 @@ TEST_F(DatabaseTest, PagesAddedAfterTheEndOfTheFileReadBack) {
 }
 
 }  // namespace
+
+// A text is read up to its terminator and not beyond, wherever it lies against the cache's
+// 64 KiB reads: across a chunk's edge, ending on one, cut off by the end of the file, or below
+// the first page (read from the file directly). A zero byte before `from` (a record's fixed
+// part) is no terminator.
+TEST_F(DatabaseTest, ReadThroughTerminatorStopsAtTheTextsEndWhereverItLies) {
+  constexpr std::int64_t kEdge = paf::kFirstSegmentOffset + static_cast<std::int64_t>(PageCache::kChunkSize);
+  struct Case {
+    const char* name;
+    std::int64_t textAt;   // where "\0\0abc" + terminator begins (two zeros before `from`)
+    bool cutByTheEnd;      // the file ends inside the text, before its terminator
+    std::size_t expected;  // bytes moved
+  };
+  const Case cases[] = {
+      {"within one chunk", paf::kFirstSegmentOffset + 100, false, 6},
+      {"across a chunk's edge", kEdge - 3, false, 6},
+      {"terminator first byte of the next chunk", kEdge - 5, false, 6},
+      {"cut by the end of the file", kEdge + 1000, true, 4},
+      {"below the first page", 200, false, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes(static_cast<std::size_t>(kEdge + 2000), 'x');
+    bytes.replace(static_cast<std::size_t>(c.textAt), 6, std::string("\0\0abc\0", 6));
+    if (c.cutByTheEnd) bytes.resize(static_cast<std::size_t>(c.textAt) + 4);
+    addFile("C:\\Family\\raw.bin", bytes);
+    const std::unique_ptr<platform::File> file = platform::File::openExisting("C:\\Family\\raw.bin", false);
+    ASSERT_NE(file, nullptr);
+    PageCache cache(*file);
+    std::string out(16, '#');  // room for more than the text
+    // Fetch the chunk before the edge first, so the read continues from a cached chunk.
+    char first = 0;
+    ASSERT_EQ(cache.Read(paf::kFirstSegmentOffset, &first, 1), 1u);
+    const PageCache::TextRead read = cache.ReadThroughTerminator(c.textAt, out.data(), out.size(), 2);
+    EXPECT_EQ(read.moved, c.expected);
+    EXPECT_EQ(read.terminated, !c.cutByTheEnd);
+    EXPECT_EQ(out.substr(0, c.expected), std::string("\0\0abc\0", 6).substr(0, c.expected));
+  }
+}
