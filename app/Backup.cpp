@@ -279,8 +279,10 @@ void TForm1::Undo1Click() {
     return;
   }
 
-  // Held from the comparison to the restore: nobody else may write the file meanwhile.
-  const std::unique_ptr<platform::File> hold = platform::File::openExisting(path, true);
+  // Held from the comparison to the restore: nobody else may write the file meanwhile. It is
+  // let go only when the backup's copy is complete beside it, for the rename that puts it in
+  // place (Windows renames over no file that is open, ours included).
+  std::unique_ptr<platform::File> hold = platform::File::openExisting(path, true);
   if (hold == nullptr) {
     vcl::MessageBox(path + "\ncannot be opened: it is open in another program (PAF?),\n"
                            "or it is not there. Close PAF, then try again.",
@@ -306,7 +308,7 @@ void TForm1::Undo1Click() {
     vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
-  const std::string reason = platform::copyFileWhole(backup, path);
+  const std::string reason = platform::copyFileWhole(backup, path, [&hold] { hold.reset(); });
   if (!reason.empty()) {
     vcl::MessageBox("Corvane could not put back " + path + "\nbecause " + reason +
                         ".\nThe file is as it was. The file as it was before\n"

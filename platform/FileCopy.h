@@ -2,6 +2,7 @@
 // Whole files copied so that a crash at any moment leaves the target either its old self or a
 // complete copy, and the digest that tells whether a file is still the one recorded.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,10 @@ namespace platform {
 // is flushed to the disk, and only then renamed over `to`; the folder is flushed last. Returns
 // the empty text when `to` is the complete copy, on the disk; otherwise why not, in words for
 // the user ("the disk is full"), with `to` unchanged and no scratch file left.
-std::string copyFileWhole(std::string_view from, std::string_view to);
+// beforeReplacing, when given, is called once, when the complete copy is on the disk, just
+// before the rename: a caller holding `to` open lets go of it there, since Windows refuses to
+// rename over a file that is open (Linux does not mind).
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing = {});
 
 // Size and CRC-32 of a file's bytes.
 struct FileDigest {

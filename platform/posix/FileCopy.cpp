@@ -92,7 +92,7 @@ bool flushFolderOf(const std::string& host) {
 
 }  // namespace
 
-std::string copyFileWhole(std::string_view from, std::string_view to) {
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing) {
   const std::optional<std::string> source = toHostPath(from);
   if (!source) return "the file is not there";
   const std::optional<std::string> target = toHostPath(to, true);
@@ -147,6 +147,7 @@ std::string copyFileWhole(std::string_view from, std::string_view to) {
     ok = false;
     error = errno;
   }
+  if (ok && beforeReplacing) beforeReplacing();
   if (ok && rename(scratch.c_str(), target->c_str()) != 0) {
     ok = false;
     error = errno;

@@ -1,8 +1,9 @@
 // Files by Windows path on Windows. The sharing rule is the system's own share mode: a File
 // opened for writing lets others read only, so a second writer is refused, and it is refused
-// itself while another has the file open for writing. It does let the file be replaced by a
-// rename (FILE_SHARE_DELETE), as on Linux: the undo holds the database while it puts the
-// backup in its place.
+// itself while another has the file open for writing. It lets the file be renamed or deleted
+// (FILE_SHARE_DELETE), as on Linux; but a rename over it is refused while it is open, so the
+// undo, which holds the database until the backup's copy is complete, lets go of it just
+// before that copy takes its place (copyFileWhole's beforeReplacing).
 #include "platform/File.h"
 
 #include <io.h>

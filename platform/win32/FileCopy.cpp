@@ -79,7 +79,7 @@ bool writeAll(HANDLE file, const unsigned char* bytes, std::size_t size, std::ui
 
 }  // namespace
 
-std::string copyFileWhole(std::string_view from, std::string_view to) {
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing) {
   const std::optional<std::string> source = toHostPath(from);
   if (!source) return "the file is not there";
   const std::optional<std::string> target = toHostPath(to, true);
@@ -137,6 +137,7 @@ std::string copyFileWhole(std::string_view from, std::string_view to) {
     error = GetLastError();
   }
   if (ok && attributes != 0) SetFileAttributesW(scratch.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  if (ok && beforeReplacing) beforeReplacing();
   if (ok && !MoveFileExW(scratch.c_str(), wideTarget->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
     error = GetLastError();

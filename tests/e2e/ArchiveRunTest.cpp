@@ -41,15 +41,24 @@ class ArchiveRun : public ConsoleRun {
     return left;
   }
 
-  // A bin folder with corvane and corvane-cmd, and the given zip.exe (or none).
-  fs::path binFolderWith(const std::string& zipScript) {
+  // A bin folder with corvane and corvane-cmd, and a zip.exe that does what the shell script
+  // says (or none when it is empty). For the Windows programs, zip.exe is the stand-in archiver
+  // (StandInArchiver.cpp) doing the steps, the real zip.exe beside it as real-zip.exe.
+  fs::path binFolderWith(const std::string& zipScript, const std::string& windowsSteps) {
     const fs::path bin = root_.makeFolder("bin");
-    fs::copy_file(CORVANE_PROGRAM, bin / "corvane");
-    fs::copy_file(CORVANE_CMD_PROGRAM, bin / "corvane-cmd");
-    if (!zipScript.empty()) {
-      std::ofstream(bin / "zip.exe") << zipScript;
-      fs::permissions(bin / "zip.exe", fs::perms::owner_all);
+    fs::copy_file(CORVANE_PROGRAM, bin / programFile("corvane"));
+    fs::copy_file(CORVANE_CMD_PROGRAM, bin / programFile("corvane-cmd"));
+    if (zipScript.empty()) return bin;
+    if (kWindowsPrograms) {
+#if CORVANE_E2E_WINDOWS
+      fs::copy_file(CORVANE_E2E_STAND_IN_ARCHIVER, bin / "zip.exe");
+#endif
+      fs::copy_file(fs::path(CORVANE_BIN_FOLDER) / "zip.exe", bin / "real-zip.exe");
+      std::ofstream(bin / "stand-in.txt", std::ios::binary) << windowsSteps;
+      return bin;
     }
+    std::ofstream(bin / "zip.exe") << zipScript;
+    fs::permissions(bin / "zip.exe", fs::perms::owner_all);
     return bin;
   }
 };
@@ -72,8 +81,8 @@ TEST_F(ArchiveRun, SelfExtractingArchiveRecreatesTheFamilyInAnEmptyFolder) {
   // A Windows program, whichever system made it; any zip reader takes it as an archive too.
   EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\tree.exe")).substr(0, 2), "MZ");
   EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.exe"), root_.makeFolder("unzipped")), expectedFiles("C:\\Family\\"));
-  if (!corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
-  EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(host("C:\\Family\\tree.exe")), expectedFiles("C:\\Family\\"));
+  if (!kWindowsPrograms && !corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
+  EXPECT_EQ(unpackSelfExtracting(host("C:\\Family\\tree.exe")), expectedFiles("C:\\Family\\"));
 }
 
 // The archive takes the database's place with ".zip" for the file name's extension: a dot in a
@@ -145,7 +154,7 @@ TEST_F(ArchiveRun, StaleMarkerDoesNotEndTheWaitEarly) {
   addFile("C:\\Family\\1kvr4960.ef", "44 \r\n");
   addFile("C:\\Family\\1kvr4960-0badc0de.ef", "44 \r\n");
   // An archiver slower than the first tick of the poll.
-  const fs::path bin = binFolderWith("#!/bin/sh\nsleep 1.5\nexec '" CORVANE_BIN_FOLDER "/zip.exe' \"$@\"\n");
+  const fs::path bin = binFolderWith("#!/bin/sh\nsleep 1.5\nexec '" CORVANE_BIN_FOLDER "/zip.exe' \"$@\"\n", "sleep 1500\nzip\n");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
   EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n"));
   std::vector<std::string> left = scratchFiles("C:\\Family\\");
@@ -155,7 +164,7 @@ TEST_F(ArchiveRun, StaleMarkerDoesNotEndTheWaitEarly) {
 
 TEST_F(ArchiveRun, WithoutZipExeNothingIsWrittenAndTheWindowStaysOpen) {
   installFamily("C:\\Family\\");
-  const fs::path bin = binFolderWith("");
+  const fs::path bin = binFolderWith("", "");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
   EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| Couldn't find zip.exe to create the archive.\n"));
   // The main window comes back for the next command.
@@ -165,7 +174,8 @@ TEST_F(ArchiveRun, WithoutZipExeNothingIsWrittenAndTheWindowStaysOpen) {
 
 TEST_F(ArchiveRun, FailingArchiverGivesTheReportWithoutCreated) {
   installFamily("C:\\Family\\");
-  const fs::path bin = binFolderWith("#!/bin/sh\necho 'zip error: Nothing to do!' >&2\nexit 12\n");
+  const fs::path bin =
+      binFolderWith("#!/bin/sh\necho 'zip error: Nothing to do!' >&2\nexit 12\n", "fail 12 zip error: Nothing to do!\n");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
   EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip\n"
                                    "| is not there: the archiver did not make it.\n"));
@@ -180,19 +190,22 @@ struct SpoiltArchive {
   const char* before;  // shell lines run in the family folder before the real archiver
   const char* after;   // and after it, with the archive's path in $A
   const char* report;  // a part of the "Whoops!" box
+  const char* steps;   // the same for the Windows programs: the stand-in archiver's steps
 };
 const SpoiltArchive kSpoiltArchives[] = {
     {"OneByteCorrupted", "",
      "/usr/bin/python3 -c 'import sys; p = sys.argv[1]; d = bytearray(open(p, \"rb\").read()); "
      "d[d.index(b\"portrait\")] ^= 1; open(p, \"wb\").write(d)' \"$A\"",
-     "| .\\Photos\\grandma.jpg is damaged in the archive.\n"},
-    {"EntryRemoved", "", "/usr/bin/zip -q -d \"$A\" Scans/letter.png", "| Scans\\letter.png is not in the archive.\n"},
+     "| .\\Photos\\grandma.jpg is damaged in the archive.\n", "zip\nflip portrait\n"},
+    {"EntryRemoved", "", "/usr/bin/zip -q -d \"$A\" Scans/letter.png", "| Scans\\letter.png is not in the archive.\n",
+     "drop Scans\\letter.png\nzip\n"},
     {"EntryAdded", "", "echo x >extra.txt && /usr/bin/zip -q \"$A\" extra.txt",
-     "| extra.txt is in the archive, but Corvane did not put it there.\n"},
+     "| extra.txt is in the archive, but Corvane did not put it there.\n", "add extra.txt\nzip\n"},
     {"PhotoDeletedBeforeArchiving", "rm Photos/grandma.jpg", "",
-     "| .\\Photos\\grandma.jpg is not in the archive: the file is gone from the disk.\n"},
+     "| .\\Photos\\grandma.jpg is not in the archive: the file is gone from the disk.\n",
+     "remove Photos\\grandma.jpg\nzip\n"},
     {"ArchiveCutShort", "", "/usr/bin/truncate -s -30 \"$A\"",
-     "| cannot be read back: it is damaged or cut short (the disk may be full).\n"},
+     "| cannot be read back: it is damaged or cut short (the disk may be full).\n", "zip\ncut 30\n"},
 };
 
 TEST_F(ArchiveRun, SpoiltArchiveIsReportedNotCreated) {
@@ -203,7 +216,8 @@ TEST_F(ArchiveRun, SpoiltArchiveIsReportedNotCreated) {
     const fs::path bin = binFolderWith(std::string("#!/bin/sh\n") + spoilt.before + "\n'" CORVANE_BIN_FOLDER
                                        "/zip.exe' \"$@\" || exit $?\n"
                                        "A=\"$1\"; case \"$A\" in *.zip) ;; *) A=\"$A.zip\" ;; esac\n" +
-                                       spoilt.after + "\n");
+                                       spoilt.after + "\n",
+                                       spoilt.steps);
     const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
     EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip"));
     EXPECT_TRUE(shows(result.output, spoilt.report));
@@ -221,7 +235,8 @@ TEST_F(ArchiveRun, OldArchiveLeftByAFailedArchiverIsNotReportedCreated) {
   corvane::testing::ToolSetup setup;
   setup.folder = host("C:\\Family\\");
   ASSERT_EQ(corvane::testing::runTool("/usr/bin/zip", {"-q", "tree.zip", "tree.paf", "Photos/grandma.jpg"}, setup).status, 0);
-  const fs::path bin = binFolderWith("#!/bin/sh\necho 'zip I/O error: No space left on device' >&2\nexit 14\n");
+  const fs::path bin = binFolderWith("#!/bin/sh\necho 'zip I/O error: No space left on device' >&2\nexit 14\n",
+                                     "fail 14 zip I/O error: No space left on device\n");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n", bin);
   EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.zip is not complete:\n| \n"
                                    "| Scans\\letter.png is not in the archive.\n"));
@@ -234,7 +249,8 @@ TEST_F(ArchiveRun, SelfExtractingArchiveIsReadBackThroughItsProgram) {
   const fs::path bin = binFolderWith(
       "#!/bin/sh\n'" CORVANE_BIN_FOLDER "/zip.exe' \"$@\" || exit $?\n"
       "A=\"$1\"; case \"$A\" in *.zip) ;; *) A=\"$A.zip\" ;; esac\n"
-      "/usr/bin/zip -q -d \"$A\" Scans/letter.png\n");
+      "/usr/bin/zip -q -d \"$A\" Scans/letter.png\n",
+      "drop Scans\\letter.png\nzip\n");
   fs::copy_file(fs::path(CORVANE_BIN_FOLDER) / "SFXWiz32.exe", bin / "SFXWiz32.exe");
   const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "13\nOK\n", bin);
   EXPECT_TRUE(shows(result.output, "message box: Whoops!\n| The archive C:\\Family\\tree.exe is not complete:\n| \n"

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -87,6 +86,10 @@ class BadDatabaseTest : public ConsoleRun, public ::testing::WithParamInterface<
 
 // The database error, then the program ends when the message is closed.
 TEST_P(BadDatabaseTest, GivesTheDatabaseErrorAndEnds) {
+  // A Linux process's open is no writer to Windows share modes; under wine64 the second writer
+  // is another Corvane (tests/windows/two_corvanes.sh).
+  if (kWindowsPrograms && std::string(GetParam().name) == "HeldOpenForWriting")
+    GTEST_SKIP() << "a writer outside Wine holds no Windows share mode";
   install(familyLinking({}));
   GetParam().prepare(*this);
   const corvane::testing::ToolRun result = run(GetParam().database, "OK\nOK\n");
@@ -112,9 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadDatabaseTest, ::testing::ValuesIn(kBadDatabas
 
 TEST_F(ConsoleRun, RecentFilesComeFromUserRegWithoutTheVanishedOne) {
   install(familyLinking({}));
-  std::ofstream(prefix_.prefix() / "user.reg", std::ios::binary)
-      << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
-      << "\"File1\"=\"C:\\\\Family\\\\vanished.paf\"\n\"File2\"=\"C:\\\\Family\\\\tree.paf\"\n";
+  addToUserRegistry("[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
+                    "\"File1\"=\"C:\\\\Family\\\\vanished.paf\"\n\"File2\"=\"C:\\\\Family\\\\tree.paf\"\n");
   const corvane::testing::ToolRun result = run("", "3\nOK\nOK\n");
   EXPECT_TRUE(shows(result.output, "menu:\n  File\n    1 Open\n    3 C:\\Family\\tree.paf\n"
                                    "    6 Undo Corvane's last changes\u2026\n    7 Exit\n"));
@@ -124,9 +126,8 @@ TEST_F(ConsoleRun, RecentFilesComeFromUserRegWithoutTheVanishedOne) {
 
 TEST_F(ConsoleRun, RecentFileWithAnAmpersandIsListedAndOpenedAsItIs) {
   install(familyLinking({}), "C:\\A & B\\tree.paf");
-  std::ofstream(prefix_.prefix() / "user.reg", std::ios::binary)
-      << "WINE REGISTRY Version 2\n\n[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
-      << "\"File1\"=\"C:\\\\A & B\\\\tree.paf\"\n";
+  addToUserRegistry("[Software\\\\LDS Church\\\\FamilySearch\\\\Personal Ancestral File 5\\\\Recent File List] 1\n"
+                    "\"File1\"=\"C:\\\\A & B\\\\tree.paf\"\n");
   const corvane::testing::ToolRun result = run("", "2\nOK\nOK\n");
   EXPECT_TRUE(shows(result.output, "    1 Open\n    2 C:\\A & B\\tree.paf\n    6 Undo Corvane's last changes…\n    7 Exit\n"));
   EXPECT_TRUE(shows(result.output, "message box: All Done\n"));

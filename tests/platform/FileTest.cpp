@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileCopy.h"
 #include "platform/FileFaults.h"
 #include "tests/platform/FileTestSupport.h"
 
@@ -24,6 +25,24 @@ TEST_F(FileTest, SecondWriterInThisProcessIsRefusedReadersAreNot) {
   EXPECT_TRUE(File::openExisting(kTree, false)) << "reader while a writer holds the file";
   writer.reset();
   EXPECT_TRUE(File::openExisting(kTree, true)) << "the lock goes with the writer";
+}
+
+// The undo's restore: the database is held open for writing until the backup's copy is
+// complete beside it. Windows renames over no open file, so the hold must go just before the
+// rename; and nobody may get in while the copy is made.
+TEST_F(FileTest, CopyOverAFileHeldForWritingReplacesItWhenTheHoldGoesBeforeTheRename) {
+  prefix_.writeFile("C:\\Family\\tree (before Corvane).paf", "the database as it was");
+  std::unique_ptr<File> hold = File::openExisting(kTree, true);
+  ASSERT_TRUE(hold);
+  bool othersKeptOut = false;
+  const std::string reason = copyFileWhole("C:\\Family\\tree (before Corvane).paf", kTree, [&] {
+    othersKeptOut = File::openExisting(kTree, true) == nullptr;
+    hold.reset();
+  });
+  EXPECT_EQ(reason, "");
+  EXPECT_TRUE(othersKeptOut) << "the hold lasts until the copy is complete";
+  EXPECT_EQ(corvane::testing::readBytes(tree_), "the database as it was");
+  EXPECT_FALSE(fs::exists(tree_.string() + ".partial"));
 }
 
 TEST_F(FileTest, FoldersAndMissingFilesDoNotOpen) {
