@@ -106,6 +106,17 @@ appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
 programdata=$(wine cmd /c echo %ProgramData% | tr -d '\r')
 [ -n "$local_appdata" ] && [ -n "$appdata" ] && [ -n "$programdata" ] || fail "no profile folders in the prefix"
 
+# What a failed earlier run may have left: an install's files, shortcuts and keys in either place.
+for hive in HKCU HKLM; do
+  for key in "$uninstall_key" "$app_key" "$paf_key"; do
+    wine reg delete "$hive\\$key" /f >/dev/null 2>&1
+  done
+done
+rm -rf "$(unix_path "$local_appdata\\Programs\\Corvane")" "$prefix/drive_c/Program Files/Corvane" "$prefix/drive_c/Apps" \
+  "$(unix_path "$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Corvane.lnk")" \
+  "$(unix_path "$programdata\\Microsoft\\Windows\\Start Menu\\Programs\\Corvane.lnk")"
+rmdir "$(unix_path "$local_appdata\\Programs")" 2>/dev/null
+
 # --- One user: the family database program owns .paf, and keeps it.
 wine reg add "HKCU\\$paf_key" /ve /d PAF5.File /f >/dev/null || fail "cannot set .paf's default"
 snapshot "$work/before-user"
