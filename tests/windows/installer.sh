@@ -43,9 +43,10 @@ snapshot() {  # OUT: the files and keys an install could touch
 # The uninstaller copies itself into the temporary folder, starts the copy and returns at once,
 # as on Windows; the copy does the work, and is itself removed at the system's next start.
 uninstaller_running() {
-  local pid
-  for pid in $(pgrep -f '\\~nsu[^\\]*\.tmp\\'); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+  local process
+  for process in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$process/cmdline"; } 2>/dev/null | grep -q '\\~nsu[^\\]*\.tmp\\' || continue
+    { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
   done
   return 1
 }
