@@ -50,21 +50,6 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include x64.nsh
 
-; The root of SHCTX as a handle for the System plugin (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER,
-; sign-extended as a 64-bit program's handles are).
-Var RootKey
-!define HKLM_HANDLE -2147483646
-!define HKCU_HANDLE -2147483647
-
-; DeleteRegKey /ifempty looks at subkeys only and would take a key's values with it (the .paf
-; key's default, which names the program that owns the type). This deletes SHCTX\KEY only when
-; the system counts neither subkeys nor values in it. (shlwapi's SHDeleteEmptyKeyW says the
-; same, but Wine's looks at subkeys only.)
-!macro DeleteKeyIfEmpty KEY
-  Push "${KEY}"
-  Call un.DeleteKeyIfEmpty
-!macroend
-
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 ShowInstDetails show
@@ -152,35 +137,6 @@ Function un.onInit
   ${AndIf} $0 != $INSTDIR
     Call un.MultiUser.InstallMode.CurrentUser
   ${EndIf}
-  ${If} $MultiUser.InstallMode == "AllUsers"
-    StrCpy $RootKey ${HKLM_HANDLE}
-  ${Else}
-    StrCpy $RootKey ${HKCU_HANDLE}
-  ${EndIf}
-FunctionEnd
-
-Function un.DeleteKeyIfEmpty
-  Exch $0
-  Push $1
-  Push $2
-  Push $3
-  Push $4
-  ; KEY_READ is 0x20019.
-  System::Call 'advapi32::RegOpenKeyExW(p $RootKey, w r0, i 0, i 0x20019, *p .r1) i .r2'
-  ${If} $2 = 0
-    System::Call 'advapi32::RegQueryInfoKeyW(p r1, p 0, p 0, p 0, *i .r3, p 0, p 0, *i .r4, p 0, p 0, p 0, p 0) i .r2'
-    System::Call 'advapi32::RegCloseKey(p r1)'
-    ${If} $2 = 0
-    ${AndIf} $3 = 0
-    ${AndIf} $4 = 0
-      DeleteRegKey /ifempty SHCTX "$0"
-    ${EndIf}
-  ${EndIf}
-  Pop $4
-  Pop $3
-  Pop $2
-  Pop $1
-  Pop $0
 FunctionEnd
 
 Section "Uninstall"
@@ -191,20 +147,21 @@ Section "Uninstall"
   Delete "$INSTDIR\README.txt"
   Delete "${SHORTCUT}"
 
-  ; Only the values and keys written above; a key goes when nothing else is left in it, so
-  ; another program's entries (and the extension's own default) stay.
+  ; Only the values and keys written above; a key goes when neither subkeys nor values are left
+  ; in it (/ifempty, as makensis 3.06 and later build it), so another program's entries and the
+  ; extension's own default, which names the program that owns .paf, stay.
   DeleteRegValue SHCTX "${APP_KEY}" "FriendlyAppName"
   DeleteRegValue SHCTX "${APP_KEY}\SupportedTypes" ".paf"
   DeleteRegValue SHCTX "${APP_KEY}\shell\open\command" ""
-  !insertmacro DeleteKeyIfEmpty "${APP_KEY}\SupportedTypes"
-  !insertmacro DeleteKeyIfEmpty "${APP_KEY}\shell\open\command"
-  !insertmacro DeleteKeyIfEmpty "${APP_KEY}\shell\open"
-  !insertmacro DeleteKeyIfEmpty "${APP_KEY}\shell"
-  !insertmacro DeleteKeyIfEmpty "${APP_KEY}"
+  DeleteRegKey /ifempty SHCTX "${APP_KEY}\SupportedTypes"
+  DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell\open\command"
+  DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell\open"
+  DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell"
+  DeleteRegKey /ifempty SHCTX "${APP_KEY}"
   DeleteRegValue SHCTX "${PAF_OPEN_WITH_KEY}" ""
-  !insertmacro DeleteKeyIfEmpty "${PAF_OPEN_WITH_KEY}"
-  !insertmacro DeleteKeyIfEmpty "Software\Classes\.paf\OpenWithList"
-  !insertmacro DeleteKeyIfEmpty "Software\Classes\.paf"
+  DeleteRegKey /ifempty SHCTX "${PAF_OPEN_WITH_KEY}"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\.paf\OpenWithList"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\.paf"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
