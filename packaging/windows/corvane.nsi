@@ -158,11 +158,14 @@ Section "Uninstall"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell\open"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\Applications"
   DeleteRegValue SHCTX "${PAF_OPEN_WITH_KEY}" ""
   DeleteRegKey /ifempty SHCTX "${PAF_OPEN_WITH_KEY}"
   DeleteRegKey /ifempty SHCTX "Software\Classes\.paf\OpenWithList"
   DeleteRegKey /ifempty SHCTX "Software\Classes\.paf"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The parents, when the install made them (a new user's HKEY_CURRENT_USER may have neither).
+  DeleteRegKey /ifempty SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   ; The folder goes only when nothing of the user's is in it.
