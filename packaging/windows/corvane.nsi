@@ -30,8 +30,10 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "Corvane"
 !define PUBLISHER "Corvane"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane"
-!define APP_KEY "Software\Classes\Applications\corvane.exe"
+!define UNINSTALL_PARENT_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_PARENT_KEY}\Corvane"
+!define APPLICATIONS_KEY "Software\Classes\Applications"
+!define APP_KEY "${APPLICATIONS_KEY}\corvane.exe"
 !define PAF_OPEN_WITH_KEY "Software\Classes\.paf\OpenWithList\corvane.exe"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\Corvane.lnk"
@@ -94,6 +96,22 @@ Section "Corvane"
   SetOutPath "$DOCUMENTS"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\corvane.exe" "" "$INSTDIR\corvane.exe" 0 SW_SHOWNORMAL "" \
     "Share a family database together with its photos and scans"
+
+  ; The parent keys this install makes go with the uninstall; those that were there stay, even
+  ; empty. An install over an earlier one keeps what the first one found.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayName"
+  ${If} $0 == ""
+    ClearErrors
+    EnumRegKey $0 SHCTX "${APPLICATIONS_KEY}" 0
+    ${If} ${Errors}
+      WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeApplicationsKey" 1
+    ${EndIf}
+    ClearErrors
+    EnumRegKey $0 SHCTX "${UNINSTALL_PARENT_KEY}" 0
+    ${If} ${Errors}
+      WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeUninstallKey" 1
+    ${EndIf}
+  ${EndIf}
 
   ; "Open with" for .paf files: the application's open verb and the file types it takes, and
   ; the extension's list of programs that may open it. The extension's own default is left as
@@ -158,14 +176,19 @@ Section "Uninstall"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell\open"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}\shell"
   DeleteRegKey /ifempty SHCTX "${APP_KEY}"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\Applications"
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "MadeApplicationsKey"
+  ${If} $0 = 1
+    DeleteRegKey /ifempty SHCTX "${APPLICATIONS_KEY}"
+  ${EndIf}
   DeleteRegValue SHCTX "${PAF_OPEN_WITH_KEY}" ""
   DeleteRegKey /ifempty SHCTX "${PAF_OPEN_WITH_KEY}"
   DeleteRegKey /ifempty SHCTX "Software\Classes\.paf\OpenWithList"
   DeleteRegKey /ifempty SHCTX "Software\Classes\.paf"
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "MadeUninstallKey"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  ; The parents, when the install made them (a new user's HKEY_CURRENT_USER may have neither).
-  DeleteRegKey /ifempty SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+  ${If} $0 = 1
+    DeleteRegKey /ifempty SHCTX "${UNINSTALL_PARENT_KEY}"
+  ${EndIf}
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   ; The folder goes only when nothing of the user's is in it.
