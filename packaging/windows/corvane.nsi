@@ -101,16 +101,18 @@ Section "Corvane"
   ; empty. An install over an earlier one keeps what the first one found.
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayName"
   ${If} $0 == ""
+    StrCpy $1 0
+    StrCpy $2 0
     ClearErrors
     EnumRegKey $0 SHCTX "${APPLICATIONS_KEY}" 0
-    ${If} ${Errors}
-      WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeApplicationsKey" 1
-    ${EndIf}
+    IfErrors 0 +2
+      StrCpy $1 1
     ClearErrors
     EnumRegKey $0 SHCTX "${UNINSTALL_PARENT_KEY}" 0
-    ${If} ${Errors}
-      WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeUninstallKey" 1
-    ${EndIf}
+    IfErrors 0 +2
+      StrCpy $2 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeApplicationsKey" $1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeUninstallKey" $2
   ${EndIf}
 
   ; "Open with" for .paf files: the application's open verb and the file types it takes, and

@@ -34,7 +34,8 @@ unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 snapshot() {  # OUT: the files and keys an install could touch
   {
     (cd "$prefix/drive_c" && find users 'Program Files' ProgramData Apps 2>/dev/null | LC_ALL=C sort)
-    wine reg query 'HKCU\Software' /s 2>&1 | tr -d '\r'
+    # Wine's own settings under HKCU\Software\Wine come and go with its first programs.
+    wine reg query 'HKCU\Software' /s 2>&1 | tr -d '\r' | awk '/^HKEY_/ { wine = index($0, "HKEY_CURRENT_USER\\Software\\Wine") == 1 } !wine'
     wine reg query 'HKLM\Software' /s 2>&1 | tr -d '\r'
     wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>&1 | tr -d '\r'
   } >"$1"
