@@ -87,7 +87,13 @@ inline constexpr char kWriteFailedEnd[] =
 inline constexpr char kOutsideStart[] =
     "There is at least one multi-media file referenced\nin this database which isn't in ";
 inline constexpr char kOutsideMiddle[] = "\nor a folder that is subordinate to ";
-// The last lines name a section of README.md by its heading: keep the two alike.
+// The README as it is installed: Windows' installer puts it beside corvane.exe as Windows text.
+#ifdef _WIN32
+#define CORVANE_README_NAME "README.txt"
+#else
+#define CORVANE_README_NAME "README.md"
+#endif
+// The last lines name a section of the README by its heading: keep the two alike.
 inline constexpr char kOutsideEnd[] =
     "\n\nArranging to have things unpack correctly\n"
     "is too difficult for most users.  So we won't\n"
@@ -99,7 +105,7 @@ inline constexpr char kOutsideEnd[] =
     "you move them.\n"
     "How to move them so that the links stay good:\n"
     "see \"Moving media files into the family folder\"\n"
-    "in README.md, which comes with Corvane.";
+    "in " CORVANE_README_NAME ", which comes with Corvane.";
 
 // The guided search explains itself before its first file dialog.
 inline constexpr char kGuideMe[] =

@@ -73,7 +73,12 @@ TEST_F(PackingRunTest, OutsideFileIsAProblemNamingTheFolderTwice) {
   const std::string::size_type close = text.find('"', open + 5);
   ASSERT_NE(close, std::string::npos) << text;
   const std::string heading = text.substr(open + 5, close - open - 5);
-  EXPECT_NE(text.find("in README.md", close), std::string::npos) << text;
+#ifdef _WIN32
+  constexpr char kInstalledReadme[] = "in README.txt";  // as the Windows installer puts it there
+#else
+  constexpr char kInstalledReadme[] = "in README.md";
+#endif
+  EXPECT_NE(text.find(kInstalledReadme, close), std::string::npos) << text;
   const std::string readme = corvane::testing::readBytes(CORVANE_README);
   EXPECT_NE(readme.find("\n## " + heading + "\n"), std::string::npos) << "README.md has no section \"" << heading << '"';
 }
