@@ -87,13 +87,8 @@ inline constexpr char kWriteFailedEnd[] =
 inline constexpr char kOutsideStart[] =
     "There is at least one multi-media file referenced\nin this database which isn't in ";
 inline constexpr char kOutsideMiddle[] = "\nor a folder that is subordinate to ";
-// The README as it is installed: Windows' installer puts it beside corvane.exe as Windows text.
-#ifdef _WIN32
-#define CORVANE_README_NAME "README.txt"
-#else
-#define CORVANE_README_NAME "README.md"
-#endif
-// The last lines name a section of the README by its heading: keep the two alike.
+// The last lines name a section of the README by its heading: keep the two alike. The README's
+// name follows kOutsideEnd, then kOutsideReadmeEnd.
 inline constexpr char kOutsideEnd[] =
     "\n\nArranging to have things unpack correctly\n"
     "is too difficult for most users.  So we won't\n"
@@ -105,7 +100,14 @@ inline constexpr char kOutsideEnd[] =
     "you move them.\n"
     "How to move them so that the links stay good:\n"
     "see \"Moving media files into the family folder\"\n"
-    "in " CORVANE_README_NAME ", which comes with Corvane.";
+    "in ";
+// The README as it is installed: Windows' installer puts it beside corvane.exe as Windows text.
+#ifdef _WIN32
+inline constexpr char kInstalledReadme[] = "README.txt";
+#else
+inline constexpr char kInstalledReadme[] = "README.md";
+#endif
+inline constexpr char kOutsideReadmeEnd[] = ", which comes with Corvane.";
 
 // The guided search explains itself before its first file dialog.
 inline constexpr char kGuideMe[] =

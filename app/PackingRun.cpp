@@ -115,7 +115,8 @@ void TForm1::finishRun() {
     return;
   }
   if (hasEntries(outsideList)) {
-    vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd,
+    vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
+                        texts::kInstalledReadme + texts::kOutsideReadmeEnd,
                     "Problem!", vcl::MB_OK);
     return;
   }

@@ -66,7 +66,8 @@ std::vector<Message> programMessages() {
       {"database error", "Error", texts::kDatabaseError},
       {"nothing to do", "All Done", texts::kNothingToDo},
       {"outside the folder", "Problem!",
-       texts::kOutsideStart + kFolder + texts::kOutsideMiddle + kFolder + texts::kOutsideEnd},
+       texts::kOutsideStart + kFolder + texts::kOutsideMiddle + kFolder + texts::kOutsideEnd + texts::kInstalledReadme +
+           texts::kOutsideReadmeEnd},
       {"write failed", "Whoops!", texts::kWriteFailedStart + kFolder + "tree.paf" + texts::kWriteFailedEnd},
       {"listing not written", "Whoops!", "The listing file could not be written:\n" + kFolder + "tree_listing.txt"},
       {"done", "-", "Done!"},
