@@ -28,6 +28,10 @@ constexpr int kLastMenuId = 0x7FFF;
 // A menu item went while the bar holds it: the bar is built again once the item is gone.
 constexpr UINT kRebuildMenu = WM_APP + 1;
 constexpr int kMinTrackWidth = 112;  // SM_CXMINTRACK at 96 dots per inch
+// A check box's or radio button's mark with the gap before its caption, at 96 dots per inch,
+// and the pixel or two a caption's glyphs may reach past its measure.
+constexpr int kMarkWidth = 13 + 4;
+constexpr int kGlyphOverhang = 2;
 
 HMENU idAsMenu(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
@@ -606,6 +610,11 @@ void FormWindow::syncControl(Control& control) {
     const SIZE text = textSize(control.text);
     width = std::max<int>(width, text.cx);
     height = std::max<int>(height, text.cy);
+  } else if (control.kind == Kind::CheckBox || control.kind == Kind::RadioButton) {
+    // The system's message font may be wider than the face the form was laid out in: the
+    // control grows to show its whole caption rather than cut it.
+    const SIZE text = textSize(control.text);
+    width = std::max<int>(width, scaled(kMarkWidth + kGlyphOverhang, dpi_) + text.cx);
   }
   RECT now;
   GetWindowRect(control.window, &now);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The window front end under wine64 and Xvfb: the test's corvane.exe (with its driver) runs
+# without --console on C:\Family\tree.paf of the demo family in a prefix of its own, and the
+# script clicks through a whole run to its "Done" box and closes the main window. The run must
+# end with status 0 and the zip archive made, holding the database and the four media files,
+# byte for byte. Screenshots the driver asks for land in OUT, to be looked at.
+#   window_run.sh CORVANE_EXE DEMO_FAMILY SCRIPT OUT
+set -uo pipefail
+corvane=$1 family=$2 script=$3 out=$4
+wine=/usr/lib/wine/wine64
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool not found: the window test is skipped"; exit 77; }
+done
+[ -x "$wine" ] || { echo "wine64 not found: the window test is skipped"; exit 77; }
+work=$(mktemp -d)
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; echo "--- driver.log"; cat "$run/driver.log" 2>/dev/null; echo "--- wine"; tail -20 "$work/wine.log" 2>/dev/null; exit 1; }
+rm -rf "$out" && mkdir -p "$out" || exit 1
+
+"$wine" wineboot -i >/dev/null 2>&1
+# The boot leaves Wine's desktop process running without a display, and while it runs every
+# window of the prefix goes to it: end it, so that the program under Xvfb starts a desktop of
+# its own on that display.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
+cp -r "$family" "$WINEPREFIX/drive_c/Family" || fail "cannot copy the demo family"
+run=$WINEPREFIX/drive_c/WindowRun
+mkdir -p "$run" && cp "$script" "$run/script.txt"
+
+cat >"$work/drive.sh" <<'INNER'
+set -uo pipefail
+wine=$1 corvane=$2 run=$3 out=$4 work=$5
+CORVANE_WINDOW_DRIVER='C:\WindowRun\script.txt' WINEDEBUG=err+all "$wine" "$corvane" 'C:\Family\tree.paf' \
+  >"$work/stdout.txt" 2>"$work/wine.log" &
+program=$!
+# Each screenshot the driver asks for; the program waits for it.
+while kill -0 "$program" 2>/dev/null; do
+  for request in "$run"/*.shot-request; do
+    [ -e "$request" ] || continue
+    import -window root "$out/$(basename "$request" .shot-request).png"
+    rm -f "$request"
+  done
+  sleep 0.2
+done
+wait "$program"
+INNER
+# A display number of its own, away from the ones other test runs start at.
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
+  bash "$work/drive.sh" "$wine" "$corvane" "$run" "$out" "$work"
+status=$?
+cp "$run/driver.log" "$out/" 2>/dev/null
+[ "$status" -eq 0 ] || fail "corvane.exe ended with status $status"
+tr -d '\r' <"$run/driver.log" | grep -qx 'script done' || fail "the script did not run to its end"
+[ ! -s "$work/stdout.txt" ] || fail "the window front end wrote to standard output: $(head -3 "$work/stdout.txt")"
+work_family=$WINEPREFIX/drive_c/Family
+entries=$(unzip -Z1 "$work_family/tree.zip" 2>/dev/null | sort | tr '\n' ' ')
+[ "$entries" = "Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf " ] || fail "entries: $entries"
+for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf; do
+  unzip -p "$work_family/tree.zip" "$entry" | cmp -s - "$work_family/$entry" || fail "$entry differs from the file"
+done
+for shot in options-dialog message-box-guide-me file-dialog message-box-warning main-window message-box-done; do
+  [ -s "$out/$shot.png" ] || fail "no screenshot $shot.png"
+done
+echo "the whole run went to Done in the windows: tree.zip with 5 entries; screenshots in $out"
