@@ -10,6 +10,7 @@
 //   click CAPTION CONTROL        the control of that name on the form, clicked
 //   answer CAPTION OK|Cancel     the message box or file dialog, answered
 //   close CAPTION                the window's close box
+//   client CAPTION WIDTHxHEIGHT  the window's client area must be that size (else status 4)
 // CAPTION is the window's caption (underscores stand for blanks), or its start followed by "*".
 // A screenshot is asked for by the file NAME.shot-request in the script's folder; the test
 // takes it from outside Wine (ImageMagick's import) and deletes the file, and the driver goes
@@ -145,6 +146,16 @@ bool act(const Step& step) {
   if (step.verb == "answer") {
     const int button = step.argument == "Cancel" ? IDCANCEL : IDOK;
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+    return true;
+  }
+  if (step.verb == "client") {
+    RECT client;
+    GetClientRect(window, &client);
+    const std::string size = std::to_string(client.right) + "x" + std::to_string(client.bottom);
+    if (size != step.argument) {
+      note("FAILED: the client area of " + step.caption + " is " + size + ", not " + step.argument);
+      ExitProcess(4);
+    }
     return true;
   }
   if (step.verb == "close") {

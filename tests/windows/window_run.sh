@@ -3,10 +3,12 @@
 # without --console on C:\Family\tree.paf of the demo family in a prefix of its own, and the
 # script clicks through a whole run to its "Done" box and closes the main window. The run must
 # end with status 0 and the zip archive made, holding the database and the four media files,
-# byte for byte. Screenshots the driver asks for land in OUT, to be looked at.
-#   window_run.sh CORVANE_EXE DEMO_FAMILY SCRIPT OUT
+# byte for byte. Screenshots the driver asks for land in OUT, to be looked at. The program
+# users get (PROGRAM_EXE) is one of the window system, so that no console window opens with it.
+# With DPI set, the prefix's screen has that many dots per inch, and the windows scale with it.
+#   window_run.sh CORVANE_EXE DEMO_FAMILY SCRIPT OUT PROGRAM_EXE [DPI]
 set -uo pipefail
-corvane=$1 family=$2 script=$3 out=$4
+corvane=$1 family=$2 script=$3 out=$4 program_exe=$5 dpi=${6:-}
 wine=/usr/lib/wine/wine64
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool not found: the window test is skipped"; exit 77; }
@@ -18,12 +20,26 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; echo "--- driver.log"; cat "$run/driver.log" 2>/dev/null; echo "--- wine"; tail -20 "$work/wine.log" 2>/dev/null; exit 1; }
 rm -rf "$out" && mkdir -p "$out" || exit 1
 
+# The PE header's subsystem field (at 0x5C past the header, whose place is at 0x3C): 2 is the
+# window system's, 3 the console's.
+pe_u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+pe_u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+for exe in "$program_exe" "$corvane"; do
+  subsystem=$(pe_u16 "$exe" $(($(pe_u32 "$exe" 60) + 92)))
+  [ "$subsystem" = 2 ] || fail "$exe is not a program of the window system (subsystem $subsystem)"
+done
+
 "$wine" wineboot -i >/dev/null 2>&1
 # The boot leaves Wine's desktop process running without a display, and while it runs every
 # window of the prefix goes to it: end it, so that the program under Xvfb starts a desktop of
 # its own on that display.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 /usr/lib/wine/wineserver -w 2>/dev/null || true
+if [ -n "$dpi" ]; then
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || fail "cannot set $dpi dots per inch"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+fi
 cp -r "$family" "$WINEPREFIX/drive_c/Family" || fail "cannot copy the demo family"
 run=$WINEPREFIX/drive_c/WindowRun
 mkdir -p "$run" && cp "$script" "$run/script.txt"
@@ -46,7 +62,9 @@ done
 wait "$program"
 INNER
 # A display number of its own, away from the ones other test runs start at.
-xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
+screen=1024x768x24
+[ -z "$dpi" ] || screen=1920x1440x24
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 $screen -nolisten tcp" \
   bash "$work/drive.sh" "$wine" "$corvane" "$run" "$out" "$work"
 status=$?
 cp "$run/driver.log" "$out/" 2>/dev/null
