@@ -104,6 +104,15 @@ FormWindow::~FormWindow() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
+void FormWindow::detach() {
+  detached_ = true;
+  controls_.clear();
+  menuItems_.clear();
+  shownMenu_ = nullptr;
+  ShowWindow(window_, SW_HIDE);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+}
+
 FormWindow* FormWindow::of(HWND window) {
   if (window == nullptr) return nullptr;
   wchar_t name[32] = {};
@@ -328,6 +337,7 @@ void FormWindow::command(int id, int code, HWND from) {
     case Kind::RadioButton:
       if (code == BN_CLICKED) {
         guarded([model] { model->click(); });
+        if (detached_) return;  // the click took the form away
         // The model may have refused the change (or made another): the control shows the
         // model's state, whatever the system's own button did.
         if (Control* still = controlById(id)) syncContent(*still);

@@ -32,6 +32,11 @@ class FormWindow {
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
 
+  // The form is going while its window may still be handling a message (a click that deletes
+  // the form): the window forgets the model and hides, takes no more messages, and is deleted
+  // later, once the message loop is back (see Win32Backend).
+  void detach();
+
   // The form window a top-level window is; nullptr for any other window.
   static FormWindow* of(HWND window);
 
@@ -106,6 +111,7 @@ class FormWindow {
   vcl::Bounds lastBounds_;  // the model's bounds the window was last placed at
   bool placing_ = false;    // the window moves for the model: no WM_SIZE back to it
   bool blocked_ = false;
+  bool detached_ = false;
   HWND lastFocus_ = nullptr;
 
   vcl::TMainMenu* shownMenu_ = nullptr;  // the model's menu the bar was built for

@@ -46,6 +46,7 @@ class Win32Backend final : public vcl::Backend {
     for (const auto& [id, timer] : timers_) KillTimer(timerWindow_, id);
     timers_.clear();
     forms_.clear();
+    retired_.clear();
     if (timerWindow_ != nullptr) DestroyWindow(timerWindow_);
     vcl::setBackend(previous_);
   }
@@ -82,7 +83,7 @@ class Win32Backend final : public vcl::Backend {
         form.setModalResult(vcl::mrCancel);
         break;
       }
-      if (!win32::waitOnce()) {
+      if (!turn()) {
         form.setModalResult(vcl::mrCancel);
         if (vcl::Application != nullptr) vcl::Application->terminate();
         break;
@@ -100,7 +101,7 @@ class Win32Backend final : public vcl::Backend {
     while (!app.terminated() && app.mainForm() != nullptr) {
       // The system asks the program to end (WM_QUIT): the application ends as its main window
       // would close.
-      if (!win32::waitOnce()) app.terminate();
+      if (!turn()) app.terminate();
     }
   }
 
@@ -159,8 +160,17 @@ class Win32Backend final : public vcl::Backend {
         ++entry;
       }
     }
-    std::erase_if(forms_, [key](const std::unique_ptr<win32::FormWindow>& window) { return window->key() == key; });
-    for (const auto& window : forms_) window->forget(component);
+    for (auto window = forms_.begin(); window != forms_.end();) {
+      if ((*window)->key() == key) {
+        // Its window procedure may be running: deleted once the loop is back.
+        (*window)->detach();
+        retired_.push_back(std::move(*window));
+        window = forms_.erase(window);
+      } else {
+        (*window)->forget(component);
+        ++window;
+      }
+    }
   }
 
   HWND windowOfComponent(const vcl::TComponent& component) const {
@@ -212,9 +222,26 @@ class Win32Backend final : public vcl::Backend {
     return nullptr;
   }
 
+  // One turn of the message loop; then, back in the outermost loop, the windows of forms that
+  // went are deleted, no window procedure of theirs running any more.
+  bool turn() {
+    ++turnDepth_;
+    bool going = false;
+    try {
+      going = win32::waitOnce();
+    } catch (...) {
+      --turnDepth_;
+      throw;
+    }
+    if (--turnDepth_ == 0) retired_.clear();
+    return going;
+  }
+
   vcl::Backend* previous_;
   HWND timerWindow_ = nullptr;
   std::vector<std::unique_ptr<win32::FormWindow>> forms_;
+  std::vector<std::unique_ptr<win32::FormWindow>> retired_;
+  int turnDepth_ = 0;
   std::map<UINT_PTR, vcl::TTimer*> timers_;
   UINT_PTR nextTimerId_ = 1;
 };
