@@ -11,15 +11,22 @@
 //   answer CAPTION OK|Cancel     the message box or file dialog, answered
 //   close CAPTION                the window's close box
 //   client CAPTION WIDTHxHEIGHT  the window's client area must be that size (else status 4)
+//   unwrapped CAPTION            every line of the message box's text shows whole, none
+//                                broken in two (else status 5)
+//   keys CAPTION KEYS            keys typed into the window, as the keyboard gives them:
+//                                "ctrl+o", "F1", "alt+f" (a letter, digit or F1 to F12, after
+//                                any of ctrl+, shift+, alt+)
 // CAPTION is the window's caption (underscores stand for blanks), or its start followed by "*".
 // A screenshot is asked for by the file NAME.shot-request in the script's folder; the test
 // takes it from outside Wine (ImageMagick's import) and deletes the file, and the driver goes
 // on; the program takes no message meanwhile. What the driver did goes to driver.log beside the script; a step that waits more than a
 // minute ends the program with status 3, the windows shown then in the log.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/win32/Win32Backend.h"
@@ -105,6 +112,81 @@ void note(const std::string& text) {
   std::fflush(g_driver.log);
 }
 
+// The virtual keys of "ctrl+shift+o": modifiers first, the key last; empty when not understood.
+std::vector<WORD> keysOf(std::string text) {
+  std::vector<WORD> keys;
+  for (const auto& [name, key] : {std::pair<std::string, WORD>{"ctrl+", VK_CONTROL}, {"shift+", VK_SHIFT}, {"alt+", VK_MENU}}) {
+    if (text.rfind(name, 0) == 0) {
+      keys.push_back(key);
+      text.erase(0, name.size());
+    }
+  }
+  if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])) != 0) {
+    keys.push_back(static_cast<WORD>(std::toupper(static_cast<unsigned char>(text[0]))));
+  } else if (text.size() >= 2 && (text[0] == 'F' || text[0] == 'f')) {
+    const int number = std::atoi(text.c_str() + 1);
+    if (number < 1 || number > 12) return {};
+    keys.push_back(static_cast<WORD>(VK_F1 + number - 1));
+  } else {
+    return {};
+  }
+  return keys;
+}
+
+// Pressed in order and let go in reverse, through the system's input, so that the key state
+// (a held Ctrl) is what a shortcut sees.
+bool type(HWND window, const std::string& text) {
+  const std::vector<WORD> keys = keysOf(text);
+  if (keys.empty()) return false;
+  SetForegroundWindow(window);
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    inputs.push_back(down);
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    INPUT up{};
+    up.type = INPUT_KEYBOARD;
+    up.ki.wVk = *key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(up);
+  }
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+BOOL CALLBACK findText(HWND child, LPARAM data) {
+  wchar_t kind[16] = {};
+  GetClassNameW(child, kind, 16);
+  if (_wcsicmp(kind, L"Static") == 0 && IsWindowVisible(child) != 0 && GetWindowTextLengthW(child) > 0 &&
+      (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    *reinterpret_cast<HWND*>(data) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Whether the box's text, its lines as they stand, fits the place its control has.
+bool textUnwrapped(HWND box, std::string* measures) {
+  HWND text = nullptr;
+  EnumChildWindows(box, &findText, reinterpret_cast<LPARAM>(&text));
+  if (text == nullptr) return false;
+  std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+  shown.resize(static_cast<std::size_t>(GetWindowTextW(text, shown.data(), static_cast<int>(shown.size()))));
+  HDC dc = GetDC(text);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, 0, 0};
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &needed, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(text, dc);
+  RECT place;
+  GetClientRect(text, &place);
+  *measures = "needs " + std::to_string(needed.right) + "x" + std::to_string(needed.bottom) + ", has " +
+              std::to_string(place.right) + "x" + std::to_string(place.bottom);
+  return needed.right <= place.right && needed.bottom <= place.bottom;
+}
+
 std::wstring requestFile(const std::string& name) { return g_driver.folder + wide(name) + L".shot-request"; }
 
 // One step, when its window is there; false while it waits.
@@ -155,6 +237,26 @@ bool act(const Step& step) {
     if (size != step.argument) {
       note("FAILED: the client area of " + step.caption + " is " + size + ", not " + step.argument);
       ExitProcess(4);
+    }
+    return true;
+  }
+  if (step.verb == "unwrapped") {
+    std::string measures;
+    if (!textUnwrapped(window, &measures)) {
+      note("FAILED: the text of " + step.caption + " does not fit unwrapped: " + measures);
+      ExitProcess(5);
+    }
+    note("fits: " + measures);
+    return true;
+  }
+  if (step.verb == "keys") {
+    if (GetForegroundWindow() != window) {
+      SetForegroundWindow(window);
+      return false;  // typed once the window has the keyboard
+    }
+    if (!type(window, step.argument)) {
+      note("FAILED: keys not understood: " + step.argument);
+      ExitProcess(3);
     }
     return true;
   }

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The window front end under wine64 and Xvfb: the test's corvane.exe (with its driver) runs
-# without --console on C:\Family\tree.paf of the demo family in a prefix of its own, and the
-# script clicks through a whole run to its "Done" box and closes the main window. The run must
-# end with status 0 and the zip archive made, holding the database and the four media files,
-# byte for byte. Screenshots the driver asks for land in OUT, to be looked at. The program
+# without --console in a prefix of its own, and the script works its windows. MODE "job": on
+# C:\Family\tree.paf of the demo family, a whole run to its "Done" box; the run must end with
+# status 0 and the zip archive made, holding the database and the four media files, byte for
+# byte. MODE "start": without a database; the program must end with status 0. Screenshots the driver asks for land in OUT, to be looked at. The program
 # users get (PROGRAM_EXE) is one of the window system, so that no console window opens with it.
 # With DPI set, the prefix's screen has that many dots per inch, and the windows scale with it.
-#   window_run.sh CORVANE_EXE DEMO_FAMILY SCRIPT OUT PROGRAM_EXE [DPI]
+#   window_run.sh MODE CORVANE_EXE DEMO_FAMILY SCRIPT OUT PROGRAM_EXE [DPI]
 set -uo pipefail
-corvane=$1 family=$2 script=$3 out=$4 program_exe=$5 dpi=${6:-}
+mode=$1 corvane=$2 family=$3 script=$4 out=$5 program_exe=$6 dpi=${7:-}
+database='C:\Family\tree.paf'
+[ "$mode" = job ] || database=''
+
 wine=/usr/lib/wine/wine64
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool not found: the window test is skipped"; exit 77; }
@@ -46,8 +49,8 @@ mkdir -p "$run" && cp "$script" "$run/script.txt"
 
 cat >"$work/drive.sh" <<'INNER'
 set -uo pipefail
-wine=$1 corvane=$2 run=$3 out=$4 work=$5
-CORVANE_WINDOW_DRIVER='C:\WindowRun\script.txt' WINEDEBUG=err+all "$wine" "$corvane" 'C:\Family\tree.paf' \
+wine=$1 corvane=$2 run=$3 out=$4 work=$5 database=$6
+CORVANE_WINDOW_DRIVER='C:\WindowRun\script.txt' WINEDEBUG=err+all "$wine" "$corvane" ${database:+"$database"} \
   >"$work/stdout.txt" 2>"$work/wine.log" &
 program=$!
 # Each screenshot the driver asks for; the program waits for it.
@@ -65,12 +68,16 @@ INNER
 screen=1024x768x24
 [ -z "$dpi" ] || screen=1920x1440x24
 xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 $screen -nolisten tcp" \
-  bash "$work/drive.sh" "$wine" "$corvane" "$run" "$out" "$work"
+  bash "$work/drive.sh" "$wine" "$corvane" "$run" "$out" "$work" "$database"
 status=$?
 cp "$run/driver.log" "$out/" 2>/dev/null
 [ "$status" -eq 0 ] || fail "corvane.exe ended with status $status"
 tr -d '\r' <"$run/driver.log" | grep -qx 'script done' || fail "the script did not run to its end"
 [ ! -s "$work/stdout.txt" ] || fail "the window front end wrote to standard output: $(head -3 "$work/stdout.txt")"
+if [ "$mode" != job ]; then
+  echo "the windows were worked to the end of the script; screenshots in $out"
+  exit 0
+fi
 work_family=$WINEPREFIX/drive_c/Family
 entries=$(unzip -Z1 "$work_family/tree.zip" 2>/dev/null | sort | tr '\n' ' ')
 [ "$entries" = "Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf " ] || fail "entries: $entries"

@@ -10,6 +10,7 @@
 #include "platform/ui/win32/Dispatch.h"
 #include "platform/ui/win32/FileDialog.h"
 #include "platform/ui/win32/FormWindow.h"
+#include "platform/ui/win32/MessageBox.h"
 #include "platform/ui/win32/Text.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -54,8 +55,8 @@ class Win32Backend final : public vcl::Backend {
   int messageBox(const std::string& text, const std::string& caption, unsigned buttons) override {
     const UINT type = buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
     HWND owner = ownerWindow();
-    const int answer = MessageBoxW(owner, win32::wideOf(text).c_str(), win32::wideOf(caption).c_str(),
-                                   type | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
+    const int answer = win32::fittedMessageBox(owner, win32::wideOf(text), win32::wideOf(caption),
+                                               type | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
     win32::rethrowPending();
     if (answer == IDOK) return IDOK;
     if (answer == IDCANCEL) return buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
