@@ -13,7 +13,7 @@ database='C:\Family\tree.paf'
 [ "$mode" = job ] || database=''
 
 wine=/usr/lib/wine/wine64
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run import unzip; do
   command -v "$tool" >/dev/null || { echo "$tool not found: the window test is skipped"; exit 77; }
 done
 [ -x "$wine" ] || { echo "wine64 not found: the window test is skipped"; exit 77; }
