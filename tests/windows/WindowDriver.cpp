@@ -11,6 +11,10 @@
 //   answer CAPTION OK|Cancel     the message box or file dialog, answered
 //   close CAPTION                the window's close box
 //   client CAPTION WIDTHxHEIGHT  the window's client area must be that size (else status 4)
+//   resize CAPTION +DWx+DH       the window made that much wider and taller, as a user drags
+//                                its corner (the window's own size message follows)
+//   control CAPTION NAME WxH     the control of that name on the form has that size (else
+//                                status 4)
 //   unwrapped CAPTION            every line of the message box's text shows whole, none
 //                                broken in two (else status 5)
 //   keys CAPTION KEYS            keys typed into the window, as the keyboard gives them:
@@ -240,6 +244,30 @@ bool act(const Step& step) {
     }
     return true;
   }
+  if (step.verb == "resize") {
+    int wider = 0;
+    int taller = 0;
+    if (std::sscanf(step.argument.c_str(), "+%dx+%d", &wider, &taller) != 2) return false;
+    RECT outer;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + taller,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    return true;
+  }
+  if (step.verb == "control") {
+    const std::size_t space = step.argument.find(' ');
+    if (space == std::string::npos) return false;
+    HWND control = controlOn(window, step.argument.substr(0, space));
+    if (control == nullptr) return false;
+    RECT place;
+    GetWindowRect(control, &place);
+    const std::string size = std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top);
+    if (size != step.argument.substr(space + 1)) {
+      note("FAILED: " + step.argument.substr(0, space) + " is " + size + ", not " + step.argument.substr(space + 1));
+      ExitProcess(4);
+    }
+    return true;
+  }
   if (step.verb == "unwrapped") {
     std::string measures;
     if (!textUnwrapped(window, &measures)) {
@@ -309,7 +337,7 @@ bool startDriver() {
     std::istringstream words(line);
     Step step;
     if (!(words >> step.verb >> step.caption) || step.verb[0] == '#') continue;
-    words >> step.argument;
+    std::getline(words >> std::ws, step.argument);  // the rest of the line
     for (char& c : step.caption) {
       if (c == '_') c = ' ';
     }

@@ -28,6 +28,8 @@ constexpr int kLastMenuId = 0x7FFF;
 // A menu item went while the bar holds it: the bar is built again once the item is gone.
 constexpr UINT kRebuildMenu = WM_APP + 1;
 constexpr int kMinTrackWidth = 112;  // SM_CXMINTRACK at 96 dots per inch
+// The styles a border style decides (FormWindow::style()).
+constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME;
 // A check box's or radio button's mark with the gap before its caption, at 96 dots per inch,
 // and the pixel or two a caption's glyphs may reach past its measure.
 constexpr int kMarkWidth = 13 + 4;
@@ -69,6 +71,9 @@ void FormWindow::registerClasses(HINSTANCE instance) {
 
 FormWindow::FormWindow(vcl::TForm& form, HWND owner)
     : form_(form), key_(&form), dpi_(dpiOf(nullptr)), nextControlId_(kFirstControlId) {
+  // The sizes the window goes through while it is built (without its menu bar at first) are
+  // not the user's.
+  placing_ = true;
   const SIZE size = outerSize();
   CreateWindowExW(exStyle(), kFormClass, wideOf(form.caption()).c_str(), style() | WS_CLIPCHILDREN,
                   scaled(form.left(), dpi_), scaled(form.top(), dpi_), size.cx, size.cy, owner, nullptr,
@@ -78,17 +83,16 @@ FormWindow::FormWindow(vcl::TForm& form, HWND owner)
   // The monitor the window landed on may have its own resolution.
   if (const int dpi = dpiOf(window_); dpi != dpi_) {
     dpi_ = dpi;
-    placing_ = true;
     const SIZE scaledSize = outerSize();
     SetWindowPos(window_, nullptr, scaled(form.left(), dpi_), scaled(form.top(), dpi_), scaledSize.cx, scaledSize.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    placing_ = false;
   }
   font_ = createMessageFont(dpi_);
   syncMenu();
   buildChildren(form);
   syncForm();
   syncTree(form);
+  placing_ = false;
 }
 
 FormWindow::~FormWindow() {
@@ -402,10 +406,11 @@ void FormWindow::dpiChanged(int dpi, const RECT& suggested) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = createMessageFont(dpi_);
   for (const auto& [component, control] : controls_) SendMessageW(control->window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  const bool placing = placing_;
   placing_ = true;
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  placing_ = false;
+  placing_ = placing;
   syncTree(form_);
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -441,18 +446,21 @@ SIZE FormWindow::outerSize() const {
 void FormWindow::syncForm() {
   const std::wstring caption = wideOf(form_.caption());
   if (windowText(window_) != caption) SetWindowTextW(window_, caption.c_str());
-  const LONG_PTR wantedStyle = static_cast<LONG_PTR>(style() | WS_CLIPCHILDREN | (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE));
-  if (GetWindowLongPtrW(window_, GWL_STYLE) != wantedStyle) SetWindowLongPtrW(window_, GWL_STYLE, wantedStyle);
+  // Only the frame follows the border style: shown, disabled, maximized stay as they are.
+  const LONG_PTR current = GetWindowLongPtrW(window_, GWL_STYLE);
+  const LONG_PTR wantedStyle = (current & ~static_cast<LONG_PTR>(kFrameStyles)) | static_cast<LONG_PTR>(style());
+  if (current != wantedStyle) SetWindowLongPtrW(window_, GWL_STYLE, wantedStyle);
   DragAcceptFiles(window_, form_.acceptsFiles() ? TRUE : FALSE);
   syncMenu();
   if (form_.bounds() != lastBounds_) {
     // Only a change of the model's bounds moves the window: where the user put it otherwise stays.
     lastBounds_ = form_.bounds();
     const SIZE size = outerSize();
+    const bool placing = placing_;
     placing_ = true;
     SetWindowPos(window_, nullptr, scaled(form_.left(), dpi_), scaled(form_.top(), dpi_), size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    placing_ = false;
+    placing_ = placing;
   }
   const BOOL enabled = form_.enabled() && !blocked_ ? TRUE : FALSE;
   if ((IsWindowEnabled(window_) != 0) != (enabled != 0)) EnableWindow(window_, enabled);
