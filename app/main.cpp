@@ -1,8 +1,8 @@
 // corvane [--console] [DATABASE]
 // corvane --help | --version
 //
-// Starts the main window on the window system when a display is present, else (or with
-// --console) on the terminal. A database named on the command line, as a Windows path or a
+// Starts the main window on the window system (on Linux when a display is present), else (or
+// with --console) on the terminal. A database named on the command line, as a Windows path or a
 // host path, starts a run on it right after start-up, as if picked with File > Open.
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,7 @@
 
 #include "app/Packer.h"
 #include "app/options/Optionscrn.h"
+#include "platform/Console.h"
 #include "platform/Cp1252.h"
 #include "platform/WinPath.h"
 #include "platform/vcl/Forms.h"
@@ -21,6 +22,9 @@
 #endif
 #if HAVE_CORVANE_UI_FLTK
 #include "platform/ui/fltk/FltkBackend.h"
+#endif
+#if HAVE_CORVANE_UI_WIN32
+#include "platform/ui/win32/Win32Backend.h"
 #endif
 
 namespace {
@@ -56,7 +60,9 @@ std::optional<std::string> windowsPathOfArgument(const std::string& argument) {
 }
 
 std::unique_ptr<vcl::Backend> chooseBackend(bool console) {
-#if HAVE_CORVANE_UI_FLTK
+#if HAVE_CORVANE_UI_WIN32
+  if (!console) return ui::makeWin32Backend();
+#elif HAVE_CORVANE_UI_FLTK
   if (!console && ui::fltkDisplayAvailable()) return ui::makeFltkBackend();
 #else
   (void)console;
@@ -71,6 +77,9 @@ std::unique_ptr<vcl::Backend> chooseBackend(bool console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A program of the window system starts without standard streams when it is run from a
+  // console window without redirection: it speaks on that console then (--console, --help).
+  platform::useParentConsoleWhereStreamsAreMissing();
   bool console = false;
   std::optional<std::string> database;
   for (int i = 1; i < argc; ++i) {

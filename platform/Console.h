@@ -13,6 +13,12 @@ bool standardOutputIsTerminal();
 // Ctrl-Z taken as the end); on Linux there is nothing to do.
 void useUtf8StandardStreams();
 
+// Where the process has no standard input, output or error (a program of the window system on
+// Windows, run from a console window without redirection), gives it the console of the
+// program that started it, if that has one. Streams the caller gave (pipes, files) stay as
+// they are. Nothing to do on Linux.
+void useParentConsoleWhereStreamsAreMissing();
+
 // A write to a pipe nobody reads any more fails (EPIPE) instead of ending the process (Linux:
 // SIGPIPE ignored, and so in the programs this one starts; Windows does so anyway).
 void keepRunningWithoutReader();

@@ -16,4 +16,6 @@ void keepRunningWithoutReader() { std::signal(SIGPIPE, SIG_IGN); }
 
 void keepRunningPastFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void useParentConsoleWhereStreamsAreMissing() {}
+
 }  // namespace platform

@@ -52,4 +52,25 @@ void keepRunningWithoutReader() {}
 
 void keepRunningPastFileSizeLimit() {}
 
+void useParentConsoleWhereStreamsAreMissing() {
+  const auto missing = [](DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+  };
+  const bool noInput = missing(STD_INPUT_HANDLE);
+  const bool noOutput = missing(STD_OUTPUT_HANDLE);
+  const bool noError = missing(STD_ERROR_HANDLE);
+  if (!noInput && !noOutput && !noError) return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return;  // started from no console
+  // The C runtime's streams were set up without a handle; each missing one is opened on the
+  // console anew, and the system's standard handle follows it.
+  const auto reopen = [](const char* device, const char* mode, FILE* stream, DWORD which) {
+    if (std::freopen(device, mode, stream) == nullptr) return;
+    SetStdHandle(which, win32::handleOf(_fileno(stream)));
+  };
+  if (noInput) reopen("CONIN$", "rb", stdin, STD_INPUT_HANDLE);
+  if (noOutput) reopen("CONOUT$", "wb", stdout, STD_OUTPUT_HANDLE);
+  if (noError) reopen("CONOUT$", "wb", stderr, STD_ERROR_HANDLE);
+}
+
 }  // namespace platform

@@ -8,28 +8,18 @@
 #include <FL/Enumerations.H>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormFrame.h"
 #include "platform/vcl/Forms.h"
 
 namespace ui::fltk {
 
-// The frame a border style gives (GetSystemMetrics of the classic look): the width of each
-// side and the caption bar's height.
-struct WindowFrame {
-  int side = 0;
-  int caption = 0;
-};
-WindowFrame frameOf(vcl::TBorderStyle style);
-
-constexpr int kMenuBarHeight = 19;  // SM_CYMENU
-
-// The client size of a form whose outer size is width x height, the menu bar included; and
-// back again.
-struct ClientSize {
-  int width = 0;
-  int height = 0;
-};
-ClientSize clientSizeOf(const vcl::TForm& form);
-vcl::Bounds outerBoundsFor(const vcl::TForm& form, int clientWidth, int clientHeight);
+// The classic frame arithmetic, shared with the other window backends.
+using vcl::ClientSize;
+using vcl::clientSizeOf;
+using vcl::frameOf;
+using vcl::kMenuBarHeight;
+using vcl::outerBoundsFor;
+using vcl::WindowFrame;
 
 // The face of a form's font. The forms are drawn in 8-point "MS Sans Serif" (11 pixels);
 // FLTK gets a sans-serif face of the same metrics class where the system has one, so that
