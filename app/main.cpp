@@ -31,21 +31,34 @@ namespace {
 
 constexpr char kUsage[] = "usage: corvane [--console] [DATABASE]\n       corvane --help | --version\n";
 
+// What a path on the command line names, and where more help is, differ between the systems:
+// on Linux, Windows paths go through a Wine prefix's drive map; on Windows they are the system's.
+#ifdef _WIN32
+#define CORVANE_HELP_PATHS                                                                     \
+  "  DATABASE   the database to start with (C:\\Family\\tree.paf); without it, choose one\n" \
+  "             with File > Open\n"                                                            \
+  "  --console  work in this console instead of a window\n"
+#define CORVANE_HELP_END "See README.txt beside corvane.exe.\n"
+#else
+#define CORVANE_HELP_PATHS                                                                        \
+  "  DATABASE   the database to start with: a Windows path (C:\\Family\\tree.paf) or a\n"       \
+  "             path on this computer; without it, choose one with File > Open\n"                 \
+  "  --console  work in this terminal instead of a window (also without a display)\n"
+#define CORVANE_HELP_END                                                                 \
+  "\n"                                                                                   \
+  "Windows paths are found through the drive letters of the Wine prefix in $WINEPREFIX\n" \
+  "(else ~/.wine); drive Z: is this computer's root folder when no drive holds it.\n"     \
+  "See corvane(1).\n"
+#endif
+
 constexpr char kHelp[] =
     "\n"
     "Lists the photos and scans a PAF 5 family database (.paf) refers to, repairs the\n"
     "database's links to them, and packs the database with its media into one zip or\n"
     "self-extracting archive beside it.\n"
-    "\n"
-    "  DATABASE   the database to start with: a Windows path (C:\\Family\\tree.paf) or a\n"
-    "             path on this computer; without it, choose one with File > Open\n"
-    "  --console  work in this terminal instead of a window (also without a display)\n"
+    "\n" CORVANE_HELP_PATHS
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "Windows paths are found through the drive letters of the Wine prefix in $WINEPREFIX\n"
-    "(else ~/.wine); drive Z: is this computer's root folder when no drive holds it.\n"
-    "See corvane(1).\n";
+    "  --version  show the version and exit\n" CORVANE_HELP_END;
 
 int usage() {
   std::fputs(kUsage, stderr);
