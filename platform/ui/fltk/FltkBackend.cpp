@@ -126,7 +126,7 @@ class FltkBackend final : public vcl::Backend {
     auto* entry = static_cast<Timer*>(data);
     Fl::repeat_timeout(entry->seconds, &FltkBackend::timerFired, data);
     vcl::TTimer* timer = entry->timer;
-    fltk::guarded([timer] { timer->tick(); });
+    ui::guarded([timer] { timer->tick(); });
   }
 
   // The window a message box belongs to: the form shown modally last (the one the user works

@@ -3,22 +3,6 @@
 #include "platform/ui/win32/FormWindow.h"
 
 namespace ui::win32 {
-namespace {
-
-std::exception_ptr g_pending;
-
-}  // namespace
-
-void keepException(std::exception_ptr error) {
-  if (!g_pending) g_pending = std::move(error);
-}
-
-void rethrowPending() {
-  if (!g_pending) return;
-  std::exception_ptr error = std::move(g_pending);
-  g_pending = nullptr;
-  std::rethrow_exception(error);
-}
 
 void dispatch(MSG& message) {
   if (message.hwnd != nullptr) {

@@ -57,7 +57,7 @@ class Win32Backend final : public vcl::Backend {
     HWND owner = ownerWindow();
     const int answer = win32::fittedMessageBox(owner, win32::wideOf(text), win32::wideOf(caption),
                                                type | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
-    win32::rethrowPending();
+    ui::rethrowPending();
     if (answer == IDOK) return IDOK;
     if (answer == IDCANCEL) return buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
     // The box could not be shown: the answer of its close box.
@@ -189,7 +189,7 @@ class Win32Backend final : public vcl::Backend {
       const auto entry = g_installed->timers_.find(static_cast<UINT_PTR>(wParam));
       if (entry != g_installed->timers_.end()) {
         vcl::TTimer* timer = entry->second;
-        win32::guarded([timer] { timer->tick(); });
+        ui::guarded([timer] { timer->tick(); });
       }
       return 0;
     }

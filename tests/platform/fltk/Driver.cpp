@@ -236,7 +236,7 @@ void Script::run() {
     Fl::remove_timeout(&Script::tick, this);
     while (Fl_Window* window = Fl::first_window()) window->hide();
     const std::string what = step == nullptr ? "the code under test still waits after the last step" : "script stuck at: " + step->what;
-    ui::fltk::keepException(std::make_exception_ptr(std::runtime_error(what)));
+    ui::keepException(std::make_exception_ptr(std::runtime_error(what)));
     return;
   }
   waited_ = 0.0;
