@@ -17,6 +17,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "database/PAFFormat.h"
 
@@ -56,11 +59,24 @@ class PageCache {
   TextRead ReadThroughTerminator(std::int64_t offset, void* buffer, std::size_t size, std::size_t from) {
     from = std::min(from, size);
     if (const unsigned char* bytes = Recent(offset, from)) {
-      // The text's terminator within the same chunk: the common case, one look and one copy.
+      // The text's terminator within the same chunk: the common case, copied as it is found.
+      auto* out = static_cast<unsigned char*>(buffer);
       const std::size_t inChunk = std::min(size, recentRoom_);
-      if (const void* zero = std::memchr(bytes + from, 0, inChunk - from)) {
+      std::size_t scanned = 0;
+#if defined(__SSE2__)
+      // Sixteen bytes at a time, never reading past the chunk's bytes nor writing past `size`.
+      for (; scanned + 16 <= inChunk; scanned += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + scanned));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + scanned), block);
+        auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        if (scanned < from) zeros &= from - scanned >= 16 ? 0u : ~((1u << (from - scanned)) - 1u);
+        if (zeros != 0) return TextRead{scanned + static_cast<std::size_t>(__builtin_ctz(zeros)) + 1, true};
+      }
+#endif
+      const std::size_t look = std::max(scanned, from);
+      if (const void* zero = std::memchr(bytes + look, 0, inChunk - look)) {
         const auto n = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) + 1;
-        std::memcpy(buffer, bytes, n);
+        std::memcpy(out + scanned, bytes + scanned, n - scanned);
         return TextRead{n, true};
       }
     }

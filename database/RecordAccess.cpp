@@ -112,7 +112,7 @@ bool CPAFDatabase::ReadRecord(void* buffer, int size, int number, int type, int 
   const int offset = RecordOffset(number, type, size, perPage);
   int got = 0;
   const bool whole = offset != 0 && ReadAt(offset, buffer, size, &got);
-  std::memset(static_cast<unsigned char*>(buffer) + got, 0, static_cast<std::size_t>(size - got));
+  if (got < size) std::memset(static_cast<unsigned char*>(buffer) + got, 0, static_cast<std::size_t>(size - got));
   return whole;
 }
 

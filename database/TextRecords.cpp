@@ -21,15 +21,17 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 
 int CPAFDatabase::ReadTextRecord(int offset, TextRecord* record) {
   // The fixed part and the text up to its terminator; what follows in the file belongs to the
-  // next record and is not read. Bytes not read (past the terminator, or past the end of the
-  // file for a record near it) are cleared, and must not come from whatever the caller read
-  // before.
+  // next record and is not read, and the buffer past the terminator is not the text's. A read
+  // cut short (by the end of the file) clears what it could not read, so that neither the fixed
+  // part nor the text comes from whatever the caller read before.
   PageCache::TextRead read;
   if (offset >= 1 && fileHandle != nullptr) {
     read = pageCache->ReadThroughTerminator(offset, record, kTextRecordBufferSize, kTextRecordFixedSize);
   }
   const std::size_t got = read.moved;
-  std::memset(reinterpret_cast<unsigned char*>(record) + got, 0, sizeof *record - got);
+  if (!read.terminated && got < sizeof *record) {
+    std::memset(reinterpret_cast<unsigned char*>(record) + got, 0, sizeof *record - got);
+  }
   if (offset < 1) return 0;
   record->text[sizeof record->text - 1] = '\0';
   constexpr auto kFixed = static_cast<std::size_t>(kTextRecordFixedSize);

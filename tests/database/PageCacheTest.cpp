@@ -94,40 +94,46 @@ TEST_F(DatabaseTest, PagesAddedAfterTheEndOfTheFileReadBack) {
 }  // namespace
 
 // A text is read up to its terminator and not beyond, wherever it lies against the cache's
-// 64 KiB reads: across a chunk's edge, ending on one, cut off by the end of the file, or below
-// the first page (read from the file directly). A zero byte before `from` (a record's fixed
-// part) is no terminator.
+// 64 KiB reads and its sixteen-byte steps: within a chunk, in the bytes after the last whole
+// step before a chunk's edge, across the edge, ending on it, cut off by the end of the file, or
+// below the first page (read from the file directly). A zero byte before `from` (a record's
+// fixed part) is no terminator.
 TEST_F(DatabaseTest, ReadThroughTerminatorStopsAtTheTextsEndWhereverItLies) {
   constexpr std::int64_t kEdge = paf::kFirstSegmentOffset + static_cast<std::int64_t>(PageCache::kChunkSize);
+  const std::string shortText("\0\0abc\0", 6);  // two zeros before `from`, then the text
+  const std::string longText = std::string("\0\0", 2) + std::string(16, 'a') + std::string(1, '\0');
   struct Case {
     const char* name;
-    std::int64_t textAt;   // where "\0\0abc" + terminator begins (two zeros before `from`)
-    bool cutByTheEnd;      // the file ends inside the text, before its terminator
-    std::size_t expected;  // bytes moved
+    std::int64_t textAt;
+    const std::string& text;
+    std::size_t cutAfter;  // the file ends this many bytes into the text (0: it does not)
   };
   const Case cases[] = {
-      {"within one chunk", paf::kFirstSegmentOffset + 100, false, 6},
-      {"across a chunk's edge", kEdge - 3, false, 6},
-      {"terminator first byte of the next chunk", kEdge - 5, false, 6},
-      {"cut by the end of the file", kEdge + 1000, true, 4},
-      {"below the first page", 200, false, 6},
+      {"within one chunk", paf::kFirstSegmentOffset + 100, shortText, 0},
+      {"longer than a step, within one chunk", paf::kFirstSegmentOffset + 100, longText, 0},
+      {"after the last whole step before an edge", kEdge - 20, longText, 0},
+      {"across a chunk's edge", kEdge - 3, shortText, 0},
+      {"terminator first byte of the next chunk", kEdge - 5, shortText, 0},
+      {"cut by the end of the file", kEdge + 1000, shortText, 4},
+      {"below the first page", 200, shortText, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string bytes(static_cast<std::size_t>(kEdge + 2000), 'x');
-    bytes.replace(static_cast<std::size_t>(c.textAt), 6, std::string("\0\0abc\0", 6));
-    if (c.cutByTheEnd) bytes.resize(static_cast<std::size_t>(c.textAt) + 4);
+    bytes.replace(static_cast<std::size_t>(c.textAt), c.text.size(), c.text);
+    if (c.cutAfter != 0) bytes.resize(static_cast<std::size_t>(c.textAt) + c.cutAfter);
     addFile("C:\\Family\\raw.bin", bytes);
     const std::unique_ptr<platform::File> file = platform::File::openExisting("C:\\Family\\raw.bin", false);
     ASSERT_NE(file, nullptr);
     PageCache cache(*file);
-    std::string out(16, '#');  // room for more than the text
+    std::string out(40, '#');  // room for more than the text
     // Fetch the chunk before the edge first, so the read continues from a cached chunk.
     char first = 0;
     ASSERT_EQ(cache.Read(paf::kFirstSegmentOffset, &first, 1), 1u);
     const PageCache::TextRead read = cache.ReadThroughTerminator(c.textAt, out.data(), out.size(), 2);
-    EXPECT_EQ(read.moved, c.expected);
-    EXPECT_EQ(read.terminated, !c.cutByTheEnd);
-    EXPECT_EQ(out.substr(0, c.expected), std::string("\0\0abc\0", 6).substr(0, c.expected));
+    const std::size_t expected = c.cutAfter != 0 ? c.cutAfter : c.text.size();
+    EXPECT_EQ(read.moved, expected);
+    EXPECT_EQ(read.terminated, c.cutAfter == 0);
+    EXPECT_EQ(out.substr(0, expected), c.text.substr(0, expected));
   }
 }
