@@ -18,7 +18,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/FolderOrder.h"
+#include "platform/FolderSystem.h"
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
 
@@ -217,33 +217,24 @@ std::optional<std::vector<FolderEntry>> readEntries(ListableFolder& folder, bool
   return entries;
 }
 
+// The shared listing code's view of a folder opened here.
+class OpenListable final : public folder_system::OpenFolder {
+ public:
+  explicit OpenListable(ListableFolder folder) : folder_(std::move(folder)) {}
+  std::optional<std::vector<FolderEntry>> entries(bool firstOnly) override { return readEntries(folder_, firstOnly); }
+  FolderTrailPtr takeTrail() override { return std::move(folder_.trail); }
+
+ private:
+  ListableFolder folder_;
+};
+
 }  // namespace
 
-std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, const FolderTrailPtr& expected) {
-  const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
-  if (!resolved) return std::nullopt;
-  std::optional<ListableFolder> folder = openListable(resolved->host, expected);
-  if (!folder) return std::nullopt;
-  std::optional<std::vector<FolderEntry>> entries = readEntries(*folder, false);
-  if (!entries) return std::nullopt;
-  if (!orderListing(*entries, resolved->isDriveRoot)) return std::nullopt;
-  return FolderListing{std::move(*entries), std::move(folder->trail)};
-}
-
-std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath) {
-  std::optional<FolderListing> listing = listFolderOnTheWay(windowsPath, nullptr);
-  if (!listing) return std::nullopt;
-  return std::move(listing->entries);
-}
-
-bool isListableFolder(std::string_view windowsPath) {
-  const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
-  if (!resolved) return false;
-  std::optional<ListableFolder> folder = openListable(resolved->host, nullptr);
-  if (!folder) return false;
-  if (!resolved->isDriveRoot) return true;
-  const std::optional<std::vector<FolderEntry>> first = readEntries(*folder, true);
-  return first && !first->empty();
+std::unique_ptr<folder_system::OpenFolder> folder_system::open(const std::string& resolvedHost,
+                                                               const FolderTrailPtr& expected) {
+  std::optional<ListableFolder> folder = openListable(resolvedHost, expected);
+  if (!folder) return nullptr;
+  return std::make_unique<OpenListable>(std::move(*folder));
 }
 
 }  // namespace platform

@@ -1,0 +1,37 @@
+// Listing a folder by Windows path, the same on both systems: the path resolved, the folder
+// opened after the system's checks (FolderSystem.h), its entries read and put in order.
+#include "platform/Folder.h"
+#include "platform/FolderOrder.h"
+#include "platform/FolderSystem.h"
+#include "platform/WinPath.h"
+
+namespace platform {
+
+std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, const FolderTrailPtr& expected) {
+  const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
+  if (!resolved) return std::nullopt;
+  const std::unique_ptr<folder_system::OpenFolder> folder = folder_system::open(resolved->host, expected);
+  if (folder == nullptr) return std::nullopt;
+  std::optional<std::vector<FolderEntry>> entries = folder->entries(false);
+  if (!entries) return std::nullopt;
+  if (!orderListing(*entries, resolved->isDriveRoot)) return std::nullopt;
+  return FolderListing{std::move(*entries), folder->takeTrail()};
+}
+
+std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath) {
+  std::optional<FolderListing> listing = listFolderOnTheWay(windowsPath, nullptr);
+  if (!listing) return std::nullopt;
+  return std::move(listing->entries);
+}
+
+bool isListableFolder(std::string_view windowsPath) {
+  const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
+  if (!resolved) return false;
+  const std::unique_ptr<folder_system::OpenFolder> folder = folder_system::open(resolved->host, nullptr);
+  if (folder == nullptr) return false;
+  if (!resolved->isDriveRoot) return true;
+  const std::optional<std::vector<FolderEntry>> first = folder->entries(true);
+  return first && !first->empty();
+}
+
+}  // namespace platform

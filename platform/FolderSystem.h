@@ -1,0 +1,28 @@
+#pragma once
+// What each system's folder unit (posix/Folder.cpp, win32/Folder.cpp) gives the listing code
+// both share (FolderListing.cpp): a folder opened for listing after the system's checks, its
+// entries, and its trail. Only the platform layer includes this.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Folder.h"
+
+namespace platform::folder_system {
+
+class OpenFolder {
+ public:
+  virtual ~OpenFolder() = default;
+  // The folder's entries in the system's order, with their kinds; only the first one that
+  // Windows can name when firstOnly. nullopt when the listing broke off.
+  virtual std::optional<std::vector<FolderEntry>> entries(bool firstOnly) = 0;
+  // The folder's own trail (itself, then the folders above it on the way down); once.
+  virtual FolderTrailPtr takeTrail() = 0;
+};
+
+// Opens a resolved host folder for listing. `expected`: see listFolderOnTheWay. nullptr when
+// it cannot be listed (not there, refused, a pseudo file system, a way back).
+std::unique_ptr<OpenFolder> open(const std::string& resolvedHost, const FolderTrailPtr& expected);
+
+}  // namespace platform::folder_system
