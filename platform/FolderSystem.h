@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Folder.h"
@@ -19,6 +20,19 @@ class OpenFolder {
   virtual std::optional<std::vector<FolderEntry>> entries(bool firstOnly) = 0;
   // The folder's own trail (itself, then the folders above it on the way down); once.
   virtual FolderTrailPtr takeTrail() = 0;
+};
+
+// A system's opened folder as the shared code sees it: Folder has its `trail`, and the system's
+// readEntries(Folder&, bool firstOnly) lists it (found beside Folder, by its namespace).
+template <class Folder>
+class OpenFolderOf final : public OpenFolder {
+ public:
+  explicit OpenFolderOf(Folder folder) : folder_(std::move(folder)) {}
+  std::optional<std::vector<FolderEntry>> entries(bool firstOnly) override { return readEntries(folder_, firstOnly); }
+  FolderTrailPtr takeTrail() override { return std::move(folder_.trail); }
+
+ private:
+  Folder folder_;
 };
 
 // Opens a resolved host folder for listing. `expected`: see listFolderOnTheWay. nullptr when

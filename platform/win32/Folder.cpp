@@ -122,24 +122,13 @@ std::optional<std::vector<FolderEntry>> readEntries(const ListableFolder& folder
   return entries;
 }
 
-// The shared listing code's view of a folder opened here.
-class OpenListable final : public folder_system::OpenFolder {
- public:
-  explicit OpenListable(ListableFolder folder) : folder_(std::move(folder)) {}
-  std::optional<std::vector<FolderEntry>> entries(bool firstOnly) override { return readEntries(folder_, firstOnly); }
-  FolderTrailPtr takeTrail() override { return std::move(folder_.trail); }
-
- private:
-  ListableFolder folder_;
-};
-
 }  // namespace
 
 std::unique_ptr<folder_system::OpenFolder> folder_system::open(const std::string& resolvedHost,
                                                                const FolderTrailPtr& expected) {
   std::optional<ListableFolder> folder = openListable(resolvedHost, expected);
   if (!folder) return nullptr;
-  return std::make_unique<OpenListable>(std::move(*folder));
+  return std::make_unique<folder_system::OpenFolderOf<ListableFolder>>(std::move(*folder));
 }
 
 }  // namespace platform
