@@ -88,7 +88,7 @@ inline constexpr char kOutsideStart[] =
     "There is at least one multi-media file referenced\nin this database which isn't in ";
 inline constexpr char kOutsideMiddle[] = "\nor a folder that is subordinate to ";
 // The last lines name a section of the README by its heading: keep the two alike. The README's
-// name follows kOutsideEnd, then kOutsideReadmeEnd.
+// name as installed (platform::kInstalledReadme) follows kOutsideEnd, then kOutsideReadmeEnd.
 inline constexpr char kOutsideEnd[] =
     "\n\nArranging to have things unpack correctly\n"
     "is too difficult for most users.  So we won't\n"
@@ -101,12 +101,6 @@ inline constexpr char kOutsideEnd[] =
     "How to move them so that the links stay good:\n"
     "see \"Moving media files into the family folder\"\n"
     "in ";
-// The README as it is installed: Windows' installer puts it beside corvane.exe as Windows text.
-#ifdef _WIN32
-inline constexpr char kInstalledReadme[] = "README.txt";
-#else
-inline constexpr char kInstalledReadme[] = "README.md";
-#endif
 inline constexpr char kOutsideReadmeEnd[] = ", which comes with Corvane.";
 
 // The guided search explains itself before its first file dialog.

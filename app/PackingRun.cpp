@@ -10,6 +10,7 @@
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/Exit.h"
+#include "platform/Installed.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -116,7 +117,7 @@ void TForm1::finishRun() {
   }
   if (hasEntries(outsideList)) {
     vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
-                        texts::kInstalledReadme + texts::kOutsideReadmeEnd,
+                        platform::kInstalledReadme + texts::kOutsideReadmeEnd,
                     "Problem!", vcl::MB_OK);
     return;
   }

@@ -15,6 +15,7 @@
 #include "app/options/Optionscrn.h"
 #include "platform/Console.h"
 #include "platform/Cp1252.h"
+#include "platform/Installed.h"
 #include "platform/WinPath.h"
 #include "platform/vcl/Forms.h"
 #if HAVE_CORVANE_UI_CONSOLE
@@ -31,34 +32,15 @@ namespace {
 
 constexpr char kUsage[] = "usage: corvane [--console] [DATABASE]\n       corvane --help | --version\n";
 
-// What a path on the command line names, and where more help is, differ between the systems:
-// on Linux, Windows paths go through a Wine prefix's drive map; on Windows they are the system's.
-#ifdef _WIN32
-#define CORVANE_HELP_PATHS                                                                     \
-  "  DATABASE   the database to start with (C:\\Family\\tree.paf); without it, choose one\n" \
-  "             with File > Open\n"                                                            \
-  "  --console  work in this console instead of a window\n"
-#define CORVANE_HELP_END "See README.txt beside corvane.exe.\n"
-#else
-#define CORVANE_HELP_PATHS                                                                        \
-  "  DATABASE   the database to start with: a Windows path (C:\\Family\\tree.paf) or a\n"       \
-  "             path on this computer; without it, choose one with File > Open\n"                 \
-  "  --console  work in this terminal instead of a window (also without a display)\n"
-#define CORVANE_HELP_END                                                                 \
-  "\n"                                                                                   \
-  "Windows paths are found through the drive letters of the Wine prefix in $WINEPREFIX\n" \
-  "(else ~/.wine); drive Z: is this computer's root folder when no drive holds it.\n"     \
-  "See corvane(1).\n"
-#endif
-
-constexpr char kHelp[] =
+constexpr char kHelpStart[] =
     "\n"
     "Lists the photos and scans a PAF 5 family database (.paf) refers to, repairs the\n"
     "database's links to them, and packs the database with its media into one zip or\n"
     "self-extracting archive beside it.\n"
-    "\n" CORVANE_HELP_PATHS
+    "\n";
+constexpr char kHelpOptions[] =
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n" CORVANE_HELP_END;
+    "  --version  show the version and exit\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -98,7 +80,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
+      for (const char* part : {kHelpStart, platform::kHelpArguments, kHelpOptions, platform::kHelpEnd}) std::fputs(part, stdout);
       return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

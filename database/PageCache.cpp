@@ -7,17 +7,12 @@
 #include "platform/File.h"
 
 PageCache::Chunk* PageCache::Lookup(std::int64_t index) {
-  if (lastSlot_ < slots_.size() && slots_[lastSlot_].index == index) {
-    slots_[lastSlot_].referenced = true;
-    Used(lastSlot_);
-    return &slots_[lastSlot_];
-  }
   const std::int32_t slot = SlotOf(index);
   if (slot == kNoSlot) return nullptr;
-  lastSlot_ = static_cast<std::size_t>(slot);
-  slots_[lastSlot_].referenced = true;
-  Used(lastSlot_);
-  return &slots_[lastSlot_];
+  const auto found = static_cast<std::size_t>(slot);
+  slots_[found].referenced = true;
+  Used(found);
+  return &slots_[found];
 }
 
 void PageCache::Drop(std::size_t slot) {
@@ -66,7 +61,6 @@ PageCache::Chunk* PageCache::Fetch(std::int64_t index) {
   chunk.referenced = true;
   if (slotOf_.size() <= static_cast<std::size_t>(index)) slotOf_.resize(static_cast<std::size_t>(index) + 1, kNoSlot);
   slotOf_[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(slot);
-  lastSlot_ = slot;
   Used(slot);
   return &chunk;
 }

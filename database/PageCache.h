@@ -147,7 +147,6 @@ class PageCache {
   // that end changes bytes the chunk holds as absent, so it goes then.
   std::int64_t partialIndex_ = -1;
   std::size_t hand_ = 0;      // the clock hand over slots_
-  std::size_t lastSlot_ = 0;  // the slot of the last look-up: records are mostly read in a row
   // The slots of the two chunks used last, most recent first (slots_.size() or more: none). A
   // slot whose chunk went holds index -1 or another chunk, which Recent tells apart.
   std::size_t recent_[2] = {SIZE_MAX, SIZE_MAX};

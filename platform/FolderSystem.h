@@ -35,6 +35,13 @@ class OpenFolderOf final : public OpenFolder {
   Folder folder_;
 };
 
+// What a system's open() gives for the folder it opened, or for none.
+template <class Folder>
+std::unique_ptr<OpenFolder> openFolderOf(std::optional<Folder> folder) {
+  if (!folder) return nullptr;
+  return std::make_unique<OpenFolderOf<Folder>>(std::move(*folder));
+}
+
 // Opens a resolved host folder for listing. `expected`: see listFolderOnTheWay. nullptr when
 // it cannot be listed (not there, refused, a pseudo file system, a way back).
 std::unique_ptr<OpenFolder> open(const std::string& resolvedHost, const FolderTrailPtr& expected);

@@ -126,9 +126,7 @@ std::optional<std::vector<FolderEntry>> readEntries(const ListableFolder& folder
 
 std::unique_ptr<folder_system::OpenFolder> folder_system::open(const std::string& resolvedHost,
                                                                const FolderTrailPtr& expected) {
-  std::optional<ListableFolder> folder = openListable(resolvedHost, expected);
-  if (!folder) return nullptr;
-  return std::make_unique<folder_system::OpenFolderOf<ListableFolder>>(std::move(*folder));
+  return folder_system::openFolderOf(openListable(resolvedHost, expected));
 }
 
 }  // namespace platform

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "platform/WinPath.h"
+#include "tests/platform/NamesWindowsCannotHold.h"
 
 namespace platform {
 namespace {
 
 TEST(WindowsName, IsTheCodePage1252FormOfAHostNameWindowsCanHold) {
-  const char* names[] = {
-      "\xE6\x97\xA5\xE6\x9C\xAC.jpg",  // CJK: not in 1252
-      "a\\b.jpg",                      // would read back as two components
-      "12:30.jpg",
-      "what?.jpg",
-      "say \"cheese\".jpg",
-      "\xFF\xFE.jpg",  // not UTF-8
-  };
-  for (const char* name : names) EXPECT_EQ(windowsName(name), std::nullopt) << name;
+  for (const char* name : corvane::testing::kNamesWindowsCannotHold) EXPECT_EQ(windowsName(name), std::nullopt) << name;
   EXPECT_EQ(windowsName("M\xC3\xBCller.jpg"), "M\xFCller.jpg");
 }
 

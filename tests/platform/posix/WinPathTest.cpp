@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/platform/NamesWindowsCannotHold.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -214,19 +215,9 @@ TEST_F(WindowsToHost, HostPathsComeBackThroughTheLongestDrive) {
 }
 
 TEST_F(WindowsToHost, HostNamesThatWindowsCannotHoldCannotBeNamed) {
-  const char* names[] = {
-      "\xE6\x97\xA5\xE6\x9C\xAC.jpg",  // CJK: not in 1252
-      "a\\b.jpg",                      // would read back as two components
-      "12:30.jpg",
-      "what?.jpg",
-      "say \"cheese\".jpg",
-      "\xFF\xFE.jpg",  // not UTF-8
-  };
-  for (const char* name : names) {
-    EXPECT_EQ(windowsName(name), std::nullopt) << name;
+  for (const char* name : corvane::testing::kNamesWindowsCannotHold) {
     EXPECT_EQ(toWindowsPath(onC(std::string("Family/") + name)), std::nullopt) << name;
   }
-  EXPECT_EQ(windowsName("M\xC3\xBCller.jpg"), "M\xFCller.jpg");
 }
 
 }  // namespace

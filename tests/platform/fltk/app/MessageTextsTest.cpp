@@ -21,6 +21,7 @@
 
 #include "app/ArchiveCheck.h"
 #include "app/PackerTexts.h"
+#include "platform/Installed.h"
 #include "platform/ui/fltk/FltkBackend.h"
 #include "platform/ui/fltk/Metrics.h"
 #include "platform/vcl/Dialogs.h"
@@ -66,7 +67,7 @@ std::vector<Message> programMessages() {
       {"database error", "Error", texts::kDatabaseError},
       {"nothing to do", "All Done", texts::kNothingToDo},
       {"outside the folder", "Problem!",
-       texts::kOutsideStart + kFolder + texts::kOutsideMiddle + kFolder + texts::kOutsideEnd + texts::kInstalledReadme +
+       texts::kOutsideStart + kFolder + texts::kOutsideMiddle + kFolder + texts::kOutsideEnd + platform::kInstalledReadme +
            texts::kOutsideReadmeEnd},
       {"write failed", "Whoops!", texts::kWriteFailedStart + kFolder + "tree.paf" + texts::kWriteFailedEnd},
       {"listing not written", "Whoops!", "The listing file could not be written:\n" + kFolder + "tree_listing.txt"},
