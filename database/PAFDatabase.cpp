@@ -82,6 +82,7 @@ int CPAFDatabase::LoadSegmentMap(int segment) {
 
   while (segmentIndexCount <= segment) AddSegmentIndex();
   SegmentIndex& index = *segmentIndexes[static_cast<std::size_t>(segment)];
+  lastRecordPage = RecordPage{};
 
   int count[kTypesPerSegment] = {};
   for (int p = 0; p < kPagesPerSegment; ++p) {
@@ -111,6 +112,7 @@ bool CPAFDatabase::ReadPageCountTable() {
   int got = 0;
   if (!ReadAt(kPageCountTableOffset, table, kPageCountTableSize, &got)) return false;
   for (int i = 0; i < kPageCountEntries; ++i) pageCounts[i] = DecodeFixed16(table + 2 * i);
+  lastRecordPage = RecordPage{};
   return true;
 }
 
@@ -211,6 +213,7 @@ int CPAFDatabase::AllocatePage(int type) {
   // IncrementPageCount
   const int entry = PageCountIndex(segment, type);
   pageCounts[entry] = static_cast<std::int16_t>(pageCounts[entry] + 1);
+  lastRecordPage = RecordPage{};
   unsigned char encoded[2];
   EncodeFixed16(encoded, pageCounts[entry]);
   WriteAt(kPageCountTableOffset + 2 * entry, encoded, 2);

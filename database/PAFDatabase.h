@@ -108,7 +108,7 @@ class CPAFDatabase {
   int FindSegment(int number, int type, int perPage, int* recordsBefore) const;
   bool LocateRecord(int number, int* segment, int* page, int* slot, int type, int perPage) const;
   int PageOfRecord(int segment, int numberInSegment, int perPage, int type) const;
-  int RecordOffset(int number, int type, int size, int perPage) const;
+  int RecordOffset(int number, int type, int size, int perPage);
   int RecordSlots(int type, int perPage) const;
   bool ReadRecord(void* buffer, int size, int number, int type, int perPage);
   bool WriteRecord(const void* bytes, int size, int number, int type, int perPage);
@@ -173,4 +173,16 @@ class CPAFDatabase {
  private:
   std::array<std::unique_ptr<SegmentIndex>, paf::kMaxSegments> segmentIndexes;
   int segmentIndexCount;
+  // The page of the record placed last (numbers first..last of the type, from offset start),
+  // so that the next number on the same page, as in a walk over the records in order, is
+  // placed without the look-ups through the page-count table and the segment's index.
+  // Forgotten whenever either of those changes.
+  struct RecordPage {
+    int type = 0;
+    int size = 0;
+    int first = 1;
+    int last = 0;
+    std::int64_t start = 0;
+  };
+  RecordPage lastRecordPage;
 };

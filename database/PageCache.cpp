@@ -15,9 +15,24 @@ PageCache::Chunk* PageCache::Lookup(std::int64_t index) {
   return &slots_[found];
 }
 
+void PageCache::Used(std::size_t slot) {
+  if (recent_[0].slot == slot) return;
+  // The chunk leaving the two recent ones was in use all the while it was there.
+  if (recent_[1].slot < slots_.size()) slots_[recent_[1].slot].referenced = true;
+  recent_[1] = recent_[0];
+  const Chunk& chunk = slots_[slot];
+  recent_[0] = RecentChunk{StartOf(chunk.index), StartOf(chunk.index) + static_cast<std::int64_t>(chunk.valid),
+                           chunk.bytes.get(), slot};
+}
+
 void PageCache::Drop(std::size_t slot) {
   Chunk& chunk = slots_[slot];
   if (chunk.index < 0) return;
+  if (recent_[1].slot == slot) recent_[1] = RecentChunk{};
+  if (recent_[0].slot == slot) {
+    recent_[0] = recent_[1];
+    recent_[1] = RecentChunk{};
+  }
   slotOf_[static_cast<std::size_t>(chunk.index)] = kNoSlot;
   if (chunk.index == partialIndex_) partialIndex_ = -1;
   chunk.index = -1;
@@ -38,6 +53,7 @@ std::size_t PageCache::FreeSlot() {
   }
   while (true) {
     hand_ = (hand_ + 1) % slots_.size();
+    if (hand_ == recent_[0].slot || hand_ == recent_[1].slot) continue;
     if (!slots_[hand_].referenced) break;
     slots_[hand_].referenced = false;
   }
@@ -45,9 +61,23 @@ std::size_t PageCache::FreeSlot() {
   return hand_;
 }
 
+// A read that moves on from a chunk to the next one is going through the file in order (all
+// links, all texts): the chunk behind it is not wanted again soon, and its buffer, which that
+// read has just been through, is still in the processor's cache. The next chunk goes there,
+// so that a pass over the whole file copies into a few warm buffers instead of into 16 MiB of
+// cold memory. Reads that jump about keep the whole cache.
+std::size_t PageCache::SlotBehind(std::int64_t index) {
+  const std::int32_t behind = SlotOf(index - 1);
+  if (behind == kNoSlot) return FreeSlot();
+  const auto slot = static_cast<std::size_t>(behind);
+  if (slot != recent_[0].slot && slot != recent_[1].slot) return FreeSlot();
+  Drop(slot);
+  return slot;
+}
+
 PageCache::Chunk* PageCache::Fetch(std::int64_t index) {
   if (Chunk* cached = Lookup(index)) return cached;
-  const std::size_t slot = FreeSlot();
+  const std::size_t slot = SlotBehind(index);
   Chunk& chunk = slots_[slot];
   const std::size_t got = file_.readAt(StartOf(index), chunk.bytes.get(), kChunkSize);
   if (got == 0) return nullptr;

@@ -10,7 +10,8 @@
 // grid that starts at kFirstSegmentOffset; the header and the page-count table below it are
 // never cached. At most kCapacityPages pages are held (16 MiB), whatever the size of the file:
 // a 2 GB database takes 16 MiB like a 1 MB one. When full, the chunk not used for the longest
-// round of the clock hand goes.
+// round of the clock hand goes. A read that moves on to the next chunk in the file frees the one
+// it leaves (SlotBehind), so a pass through the file in order keeps only a few chunks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -114,27 +115,16 @@ class PageCache {
   // their texts are read in turns, from two places of the file), with the room the chunk has
   // from there in recentRoom_; else nullptr.
   const unsigned char* Recent(std::int64_t offset, std::size_t size) {
-    const std::int64_t at = offset - paf::kFirstSegmentOffset;
-    if (at < 0) return nullptr;
-    const std::int64_t index = at / static_cast<std::int64_t>(kChunkSize);
-    const auto within = static_cast<std::size_t>(at % static_cast<std::int64_t>(kChunkSize));
-    for (const std::size_t slot : recent_) {
-      if (slot >= slots_.size()) continue;
-      Chunk& chunk = slots_[slot];
-      if (chunk.index != index || within >= chunk.valid || chunk.valid - within < size) continue;
-      chunk.referenced = true;
-      recentRoom_ = chunk.valid - within;
-      return chunk.bytes.get() + within;
+    for (const RecentChunk& chunk : recent_) {
+      if (offset < chunk.start || offset >= chunk.end || static_cast<std::size_t>(chunk.end - offset) < size) continue;
+      recentRoom_ = static_cast<std::size_t>(chunk.end - offset);
+      return chunk.bytes + (offset - chunk.start);
     }
     return nullptr;
   }
-  void Used(std::size_t slot) {
-    if (recent_[0] != slot) {
-      recent_[1] = recent_[0];
-      recent_[0] = slot;
-    }
-  }
+  void Used(std::size_t slot);
   std::size_t FreeSlot();
+  std::size_t SlotBehind(std::int64_t index);
   void Drop(std::size_t slot);
 
   platform::File& file_;
@@ -147,8 +137,16 @@ class PageCache {
   // that end changes bytes the chunk holds as absent, so it goes then.
   std::int64_t partialIndex_ = -1;
   std::size_t hand_ = 0;      // the clock hand over slots_
-  // The slots of the two chunks used last, most recent first (slots_.size() or more: none). A
-  // slot whose chunk went holds index -1 or another chunk, which Recent tells apart.
-  std::size_t recent_[2] = {SIZE_MAX, SIZE_MAX};
+  // The two chunks used last, most recent first: where each starts in the file, where the bytes
+  // read there end, its buffer and its slot. Copied out of the slots so that the common read,
+  // one in a chunk used just before, is two comparisons; start and end -1: none. The clock hand
+  // passes these two by, and a chunk that goes (Drop) goes from here as well.
+  struct RecentChunk {
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    const unsigned char* bytes = nullptr;
+    std::size_t slot = SIZE_MAX;
+  };
+  RecentChunk recent_[2];
   std::size_t recentRoom_ = 0;
 };

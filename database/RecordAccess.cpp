@@ -78,10 +78,18 @@ bool CPAFDatabase::LocateRecord(int number, int* segment, int* page, int* slot, 
   return true;
 }
 
-int CPAFDatabase::RecordOffset(int number, int type, int size, int perPage) const {
-  int segment = 0, page = 0, slot = 0;
-  if (size < 1 || !LocateRecord(number, &segment, &page, &slot, type, perPage)) return 0;
-  const std::int64_t offset = PageOffset(segment, page) + std::int64_t{slot} * size;
+int CPAFDatabase::RecordOffset(int number, int type, int size, int perPage) {
+  const RecordPage& known = lastRecordPage;
+  std::int64_t offset = 0;
+  if (type == known.type && size == known.size && number >= known.first && number <= known.last) {
+    offset = known.start + std::int64_t{number - known.first} * size;
+  } else {
+    int segment = 0, page = 0, slot = 0;
+    if (size < 1 || !LocateRecord(number, &segment, &page, &slot, type, perPage)) return 0;
+    // Every number of a page lies in the same segment and on that page (LocateRecord).
+    lastRecordPage = RecordPage{type, size, number - slot, number - slot + perPage - 1, PageOffset(segment, page)};
+    offset = PageOffset(segment, page) + std::int64_t{slot} * size;
+  }
   if (offset + size > std::numeric_limits<std::int32_t>::max()) return 0;
   return static_cast<int>(offset);
 }

@@ -58,6 +58,29 @@ const LayoutCase kLayouts[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, RecordLayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
+// The engine remembers the page of the record it placed last; opened again on another file, it
+// places every number by that file's pages, also those on the page it remembered.
+TEST_F(DatabaseTest, OpenedAgainOnAnotherFileNumbersLandOnThatFilesPages) {
+  PafBuilder first = numberedLinks(3);
+  first.placePages(fx::kMediaLinkPage, {{0, 3}});
+  PafBuilder second = numberedLinks(3);
+  second.placePages(fx::kMediaLinkPage, {{0, 9}});
+  const PafImage image = second.build();
+  install(first.build());
+  install(image, "C:\\Family\\other.paf");
+  CPAFDatabase db;
+  ASSERT_EQ(db.Open(kDatabasePath, true), 1);
+  MediaLinkRecord link;
+  ASSERT_TRUE(db.ReadMediaLink(&link, 2));
+  ASSERT_EQ(db.Open(u"C:\\Family\\other.paf", true), 1);
+  for (int n : {2, 3, 1}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(db.RecordOffset(n, fx::kMediaLinkPage, fx::kMediaLinkSize, 132), image.recordOffset(fx::kMediaLinkPage, n));
+    ASSERT_TRUE(db.ReadMediaLink(&link, n));
+    EXPECT_EQ(static_cast<int>(link.ownerNumber), n);
+  }
+}
+
 TEST_F(DatabaseTest, NumbersWithoutAPageGiveFalseAndAZeroBuffer) {
   PafBuilder b = numberedLinks(3);
   b.addPages(25, 4);  // a type the engine never reads, grouped right after the link pages
