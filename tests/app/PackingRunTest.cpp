@@ -1,6 +1,7 @@
 // The packing run from the options dialog to its end, with every message it shows.
 #include "app/PackerTexts.h"
 #include "platform/File.h"
+#include "platform/Installed.h"
 #include "tests/app/RunTestSupport.h"
 
 namespace {
@@ -73,12 +74,8 @@ TEST_F(PackingRunTest, OutsideFileIsAProblemNamingTheFolderTwice) {
   const std::string::size_type close = text.find('"', open + 5);
   ASSERT_NE(close, std::string::npos) << text;
   const std::string heading = text.substr(open + 5, close - open - 5);
-#ifdef _WIN32
-  constexpr char kInstalledReadme[] = "in README.txt";  // as the Windows installer puts it there
-#else
-  constexpr char kInstalledReadme[] = "in README.md";
-#endif
-  EXPECT_NE(text.find(kInstalledReadme, close), std::string::npos) << text;
+  // The README by the name it has where Corvane is installed (README.txt on Windows).
+  EXPECT_NE(text.find(std::string("in ") + platform::kInstalledReadme, close), std::string::npos) << text;
   const std::string readme = corvane::testing::readBytes(CORVANE_README);
   EXPECT_NE(readme.find("\n## " + heading + "\n"), std::string::npos) << "README.md has no section \"" << heading << '"';
 }

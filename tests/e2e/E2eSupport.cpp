@@ -79,12 +79,11 @@ void ConsoleRun::addToUserRegistry(const std::string& sections) const {
 
 std::map<std::string, std::string> ConsoleRun::unpackSelfExtracting(const fs::path& program) {
   if (!kWindowsPrograms) return corvane::testing::unpackWithSelfExtractor(program);
-  // In the test's own prefix: the program at its Windows path, the folder on Z:.
-  const fs::path target = root_.makeFolder("self-extracted");
-  const corvane::testing::ToolRun result =
-      runWindows(program, {"--to", corvane::testing::windowsPathOf(target / "unpacked")}, target, "/dev/null");
-  if (result.status != 0) throw std::runtime_error("the self-extractor failed: " + result.errors);
-  return corvane::testing::filesBelow(target / "unpacked");
+  // In the test's own prefix, whose Z: is the host's root as in the build's.
+  return corvane::testing::unpackWithSelfExtractor(
+      program, [this](const fs::path& self, const std::vector<std::string>& arguments, const fs::path& folder) {
+        return runWindows(self, arguments, folder, "/dev/null");
+      });
 }
 
 ::testing::AssertionResult shows(const std::string& transcript, const std::string& text) {

@@ -132,10 +132,10 @@ std::string windowsPathOf(const fs::path& host) {
   return path;
 }
 
-std::map<std::string, std::string> unpackWithSelfExtractor(const fs::path& program) {
+std::map<std::string, std::string> unpackWithSelfExtractor(const fs::path& program, const WindowsRunner& run) {
   TempFolder target;
-  const ToolRun run = runWindowsProgram(program, {"--to", windowsPathOf(target.path() / "unpacked")}, target.path());
-  if (run.status != 0) throw std::runtime_error("the self-extractor failed: " + run.errors);
+  const ToolRun result = run(program, {"--to", windowsPathOf(target.path() / "unpacked")}, target.path());
+  if (result.status != 0) throw std::runtime_error("the self-extractor failed: " + result.errors);
   return filesBelow(target.path() / "unpacked");
 }
 

@@ -2,6 +2,7 @@
 // Runs the outside programs as the archive batch does: as child processes, in a folder, with
 // the test's prefix in WINEPREFIX (the namespace of a child knows only its environment).
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,9 +50,15 @@ ToolRun runWindowsProgram(const std::filesystem::path& program, const std::vecto
 // A host path in Windows form, through the throw-away prefix's drive Z: (the host root).
 std::string windowsPathOf(const std::filesystem::path& host);
 
-// Runs a self-extracting program under wine64 with "--to" a new folder and gives the files it
-// unpacked. Throws std::runtime_error when it fails.
-std::map<std::string, std::string> unpackWithSelfExtractor(const std::filesystem::path& program);
+// How a Windows program is run: the program, its arguments, the host folder it starts in.
+using WindowsRunner = std::function<ToolRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                            const std::filesystem::path& folder)>;
+
+// Runs a self-extracting program (under wine64 in the build's prefix, unless another runner is
+// given) with "--to" a new folder and gives the files it unpacked. Throws std::runtime_error
+// when it fails.
+std::map<std::string, std::string> unpackWithSelfExtractor(const std::filesystem::path& program,
+                                                           const WindowsRunner& run = runWindowsProgram);
 
 // The host program found in PATH, as the programs look it up; false when it is not there.
 bool onPath(const std::string& program);

@@ -23,8 +23,9 @@
 // CAPTION is the window's caption (underscores stand for blanks), or its start followed by "*".
 // A screenshot is asked for by the file NAME.shot-request in the script's folder; the test
 // takes it from outside Wine (ImageMagick's import) and deletes the file, and the driver goes
-// on; the program takes no message meanwhile. What the driver did goes to driver.log beside the script; a step that waits more than a
-// minute ends the program with status 3, the windows shown then in the log.
+// on; the program takes no message meanwhile. What the driver did goes to driver.log beside
+// the script; a step that waits more than a minute ends the program with status 3, the
+// windows shown then in the log.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

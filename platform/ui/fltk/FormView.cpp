@@ -14,6 +14,7 @@
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
 #include "platform/ui/fltk/DroppedFiles.h"
+#include "platform/vcl/FormFrame.h"
 #include "platform/vcl/Menus.h"
 
 namespace ui::fltk {
@@ -120,7 +121,7 @@ class FormWindow : public Fl_Double_Window {
 FormView::FormView(vcl::TForm& form) : form_(form), key_(&form), face_(faceOf(form.font())) {
   Fl_Group* saved = Fl_Group::current();
   Fl_Group::current(nullptr);
-  const ClientSize client = clientSizeOf(form);
+  const vcl::ClientSize client = vcl::clientSizeOf(form);
   window_ = new FormWindow(*this, scaled(form.left()), scaled(form.top()), std::max(scaled(client.width), 1),
                            std::max(scaled(client.height), 1));
   Fl_Group::current(saved);
@@ -195,8 +196,8 @@ void FormView::forget(const vcl::TComponent& component) {
 }
 
 void FormView::userResized(int clientWidth, int clientHeight) {
-  if (bar_ != nullptr) bar_->size(clientWidth, scaled(kMenuBarHeight));
-  const vcl::Bounds bounds = outerBoundsFor(form_, unscaled(clientWidth), unscaled(clientHeight));
+  if (bar_ != nullptr) bar_->size(clientWidth, scaled(vcl::kMenuBarHeight));
+  const vcl::Bounds bounds = vcl::outerBoundsFor(form_, unscaled(clientWidth), unscaled(clientHeight));
   // The window is where the window manager put it; only its size goes to the model.
   lastBounds_ = bounds;
   form_.setBounds(bounds);
@@ -219,7 +220,7 @@ void FormView::syncForm() {
   if (window_->label() == nullptr || title != window_->label()) window_->copy_label(title.c_str());
 
   // The window's client area on the screen: the model's, scaled with the display.
-  const ClientSize client = clientSizeOf(form_);
+  const vcl::ClientSize client = vcl::clientSizeOf(form_);
   const int w = std::max(scaled(client.width), 1);
   const int h = std::max(scaled(client.height), 1);
   if (form_.bounds() != lastBounds_) {
@@ -231,7 +232,7 @@ void FormView::syncForm() {
   switch (form_.borderStyle()) {
     case vcl::bsSizeable: {
       // The form's own limits, else the window system's; never above the size it has now.
-      const WindowFrame frame = frameOf(form_.borderStyle());
+      const vcl::WindowFrame frame = vcl::frameOf(form_.borderStyle());
       const vcl::TSizeConstraints& limits = form_.constraints();
       const int minWidth = scaled(std::max(kMinClientWidth, limits.minWidth - 2 * frame.side));
       const int minHeight = scaled(std::max(kMinClientHeight, limits.minHeight - 2 * frame.side - frame.caption));
@@ -252,7 +253,7 @@ void FormView::syncForm() {
   if (form_.enabled() && !window_->active()) window_->activate();
   if (!form_.enabled() && window_->active()) window_->deactivate();
   syncMenu();
-  if (bar_ != nullptr) bar_->size(window_->w(), scaled(kMenuBarHeight));
+  if (bar_ != nullptr) bar_->size(window_->w(), scaled(vcl::kMenuBarHeight));
 }
 
 void FormView::syncMenu() {
@@ -268,7 +269,7 @@ void FormView::syncMenu() {
   if (shownMenu_ != nullptr) {
     Fl_Group* saved = Fl_Group::current();
     Fl_Group::current(nullptr);
-    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), scaled(kMenuBarHeight));
+    bar_ = new Fl_Menu_Bar(0, 0, window_->w(), scaled(vcl::kMenuBarHeight));
     Fl_Group::current(saved);
     window_->insert(*bar_, 0);
     menu_ = std::make_unique<MenuBarView>(*bar_, *shownMenu_, face_);
@@ -349,6 +350,6 @@ ControlView* FormView::viewOf(const vcl::TComponent& component) const {
   return found != views_.end() ? found->second.get() : nullptr;
 }
 
-int FormView::menuHeight() const { return bar_ != nullptr ? kMenuBarHeight : 0; }
+int FormView::menuHeight() const { return bar_ != nullptr ? vcl::kMenuBarHeight : 0; }
 
 }  // namespace ui::fltk

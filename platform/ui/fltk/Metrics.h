@@ -8,18 +8,9 @@
 #include <FL/Enumerations.H>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/FormFrame.h"
 #include "platform/vcl/Forms.h"
 
 namespace ui::fltk {
-
-// The classic frame arithmetic, shared with the other window backends.
-using vcl::ClientSize;
-using vcl::clientSizeOf;
-using vcl::frameOf;
-using vcl::kMenuBarHeight;
-using vcl::outerBoundsFor;
-using vcl::WindowFrame;
 
 // The face of a form's font. The forms are drawn in 8-point "MS Sans Serif" (11 pixels);
 // FLTK gets a sans-serif face of the same metrics class where the system has one, so that

@@ -83,9 +83,7 @@ FormWindow::FormWindow(vcl::TForm& form, HWND owner)
   // The monitor the window landed on may have its own resolution.
   if (const int dpi = dpiOf(window_); dpi != dpi_) {
     dpi_ = dpi;
-    const SIZE scaledSize = outerSize();
-    SetWindowPos(window_, nullptr, scaled(form.left(), dpi_), scaled(form.top(), dpi_), scaledSize.cx, scaledSize.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    placeAtModelBounds(0);
   }
   font_ = createMessageFont(dpi_);
   syncMenu();
@@ -406,11 +404,7 @@ void FormWindow::dpiChanged(int dpi, const RECT& suggested) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = createMessageFont(dpi_);
   for (const auto& [component, control] : controls_) SendMessageW(control->window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  const bool placing = placing_;
-  placing_ = true;
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  placing_ = placing;
+  place(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top, 0);
   syncTree(form_);
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -443,6 +437,18 @@ SIZE FormWindow::outerSize() const {
   return outerSizeFor(scaled(std::max(client.width, 1), dpi_), scaled(std::max(below, 1), dpi_), style(), exStyle(), menu, dpi_);
 }
 
+void FormWindow::place(int x, int y, int width, int height, UINT flags) {
+  const bool placing = placing_;
+  placing_ = true;
+  SetWindowPos(window_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  placing_ = placing;
+}
+
+void FormWindow::placeAtModelBounds(UINT flags) {
+  const SIZE size = outerSize();
+  place(scaled(form_.left(), dpi_), scaled(form_.top(), dpi_), size.cx, size.cy, flags);
+}
+
 void FormWindow::syncForm() {
   const std::wstring caption = wideOf(form_.caption());
   if (windowText(window_) != caption) SetWindowTextW(window_, caption.c_str());
@@ -455,12 +461,7 @@ void FormWindow::syncForm() {
   if (form_.bounds() != lastBounds_) {
     // Only a change of the model's bounds moves the window: where the user put it otherwise stays.
     lastBounds_ = form_.bounds();
-    const SIZE size = outerSize();
-    const bool placing = placing_;
-    placing_ = true;
-    SetWindowPos(window_, nullptr, scaled(form_.left(), dpi_), scaled(form_.top(), dpi_), size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    placing_ = placing;
+    placeAtModelBounds(SWP_FRAMECHANGED);
   }
   const BOOL enabled = form_.enabled() && !blocked_ ? TRUE : FALSE;
   if ((IsWindowEnabled(window_) != 0) != (enabled != 0)) EnableWindow(window_, enabled);

@@ -87,6 +87,10 @@ class FormWindow {
   DWORD style() const;
   DWORD exStyle() const;
   SIZE outerSize() const;  // the window's size for the model's bounds, at this resolution
+  // Moves the window for the model, not the user: the size messages it causes are not passed
+  // back to the model.
+  void place(int x, int y, int width, int height, UINT flags);
+  void placeAtModelBounds(UINT flags);  // at the model's bounds, scaled with the monitor
   void syncForm();
   void syncMenu();
   void buildMenu();

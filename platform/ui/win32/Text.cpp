@@ -4,22 +4,14 @@
 
 namespace ui::win32 {
 
+// The API's wide characters are 16-bit units on Windows, as the code page's own texts are.
 std::wstring wideOf(std::string_view ansi) {
-  std::wstring wide;
-  wide.reserve(ansi.size());
-  for (const char c : ansi) wide.push_back(static_cast<wchar_t>(platform::ansiToWide(static_cast<unsigned char>(c))));
-  return wide;
+  const std::u16string wide = platform::ansiToWideText(ansi);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::optional<std::string> ansiOf(std::wstring_view wide) {
-  std::string ansi;
-  ansi.reserve(wide.size());
-  for (const wchar_t unit : wide) {
-    const std::optional<unsigned char> byte = platform::wideToAnsi(static_cast<char16_t>(unit));
-    if (!byte) return std::nullopt;
-    ansi.push_back(static_cast<char>(*byte));
-  }
-  return ansi;
+  return platform::wideToAnsiText(std::u16string(wide.begin(), wide.end()));
 }
 
 std::wstring dialogFilterOf(std::string_view filter) {

@@ -59,8 +59,7 @@ class Win32Backend final : public vcl::Backend {
                                                type | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
     ui::rethrowPending();
     if (answer == IDOK) return IDOK;
-    if (answer == IDCANCEL) return buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
-    // The box could not be shown: the answer of its close box.
+    // Cancel, or a box that could not be shown: the answer of its close box.
     return buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
   }
 
