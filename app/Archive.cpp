@@ -100,8 +100,7 @@ void TForm1::startArchive() {
   archiveRenamed.clear();
   const std::string usualPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
   if (const std::optional<KeptFile> kept = keptFileAt(usualPath)) {
-    archiveRenamed = texts::kArchiveRenamedStart + usualPath + "\nis " + kept->what + ",\n" + kept->path +
-                     texts::kArchiveRenamedEnd;
+    archiveRenamed = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
     archiveBasePath += texts::kArchiveMark;
     const std::string otherPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
     if (const std::optional<KeptFile> again = keptFileAt(otherPath)) {

@@ -96,10 +96,10 @@ inline constexpr char kListingRefusedEnd[] =
     "another name for the listing file in the options.";
 // The archive's usual name is such a file: the archive gets kArchiveMark before its extension,
 // and the "Done" box says why after " has been created.": kArchiveRenamedStart, the usual name,
-// "\nis ", what, ",\n", its path, kArchiveRenamedEnd.
+// ":\nthat is ", what, kArchiveRenamedEnd.
 inline constexpr char kArchiveMark[] = " (archive)";
 inline constexpr char kArchiveRenamedStart[] = "\n\nIt is not named\n";
-inline constexpr char kArchiveRenamedEnd[] = ".\nAn archive never takes the place of that file.";
+inline constexpr char kArchiveRenamedEnd[] = ".\nAn archive never takes its place.";
 // Even that name is such a file (a link to it): the archive path, "\nis ", what, ",\n", its
 // path, then this.
 inline constexpr char kArchiveRefusedStart[] = "The archive was not written:\n";
