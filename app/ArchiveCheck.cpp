@@ -113,7 +113,7 @@ void TForm1::reportArchive(const std::string& archivePath) {
   }
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files);
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created.", "Done", vcl::MB_OK);
+    vcl::MessageBox(archivePath + " has been created." + archiveRenamed, "Done", vcl::MB_OK);
   } else {
     vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
   }
