@@ -75,7 +75,7 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 }  // namespace
 
 void TForm1::startArchive() {
-  archiveIsSelfExtracting = selfExtracting;
+  archiveIsSelfExtracting = settings.selfExtracting;
   // Outside programs start only by their full path in Corvane's own folder: a folder that has
   // no Windows name would leave a bare "zip.exe", found in whatever folder the batch is in.
   const std::string programFolder(folderPart(platform::ownProgramPath().value_or("")));

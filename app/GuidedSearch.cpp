@@ -88,7 +88,7 @@ class WatchedSearch {
 }  // namespace
 
 void TForm1::rescueMissingFiles() {
-  if (!bruteForce) {
+  if (!settings.bruteForce) {
     if (vcl::MessageBox(texts::kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) {
       finishChangeRecord();
       platform::endProcess(0);
@@ -141,10 +141,10 @@ void TForm1::runMissingFileSearch() {
 }
 
 MediaSettings TForm1::mediaSettings() const {
-  MediaSettings settings;
-  settings.databaseFolder = databaseFolder;
-  settings.normalizePaths = normalizePaths;
-  settings.otherDrives = otherDrives;
-  settings.otherDriveLetters = otherDriveLetters;
-  return settings;
+  MediaSettings media;
+  media.databaseFolder = databaseFolder;
+  media.normalizePaths = settings.normalizePaths;
+  media.otherDrives = settings.otherDrives;
+  media.otherDriveLetters = settings.otherDriveLetters;
+  return media;
 }

@@ -11,8 +11,6 @@
 #include "platform/File.h"
 #include "platform/vcl/Registry.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 constexpr char kAccelerator = '&';
@@ -64,7 +62,6 @@ bool isDatabasePath(const std::string& path) {
 }  // namespace
 
 TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
-  Form1 = this;
   setCaption(texts::kCaption);
   setBounds({192, 114, 469, 379});
   // Small enough for a small screen, large enough that the memo keeps a few lines.
@@ -79,7 +76,6 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 void TForm1::createLabelsAndMemo() {
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
-  Label1a = new vcl::TLabel(this, "Label1a", {24, 16, 3, 13});
   // Empty but while the disk search runs, beside its status line.
   Label4 = new vcl::TLabel(this, "Label4", {168, 0, 289, 13});
   Memo1 = new vcl::TMemo(this, "Memo1", {8, 32, 449, 289}, "Memo1");
@@ -151,7 +147,6 @@ TForm1::~TForm1() {
   deleteLists();
   dropChangeRecord();
   delete database;
-  if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::deleteLists() {

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: its components and menu, the state that packing runs share, and the steps
-// of a run. One object, Form1, known program-wide: the options dialog reaches the run state
-// through it. The media lists below it are handed what they need (mediaSettings) and never
-// reach back.
+// of a run. main makes it and hands it the options dialog, which returns the run's settings as
+// a value. The media lists below it are handed what they need (mediaSettings) and never reach
+// back.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +11,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "app/options/Optionscrn.h"
+#include "app/run/RunSettings.h"
 #include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "text/Str.h"
@@ -28,7 +30,6 @@ class TForm1 : public vcl::TForm {
   // --- Components ---
   vcl::TLabel* Label2;  // status line of the missing-file search
   vcl::TLabel* Label3;  // the path the disk search examines
-  vcl::TLabel* Label1a;
   vcl::TLabel* Label4;  // what the disk search has looked at, and what it has still to read
   vcl::TMemo* Memo1;    // the run's only report on screen
   vcl::TMainMenu* MainMenu1;
@@ -59,19 +60,10 @@ class TForm1 : public vcl::TForm {
   FileList* foundList = nullptr;          // referenced files that exist
   std::string databasePath;               // full path of the chosen .paf file
   std::string databaseFolder;             // databasePath up to and including its last separator
-  std::string listingFilePath;            // setting: path of the listing file
-  bool listOnly = false;                  // setting; read by nobody
-  bool toFile = false;                    // setting: write the listing file
-  bool normalizePaths = false;            // setting; every run forces it on
+  RunSettings settings;                   // as the options dialog returned them for this run
+  TOptionForm* optionsDialog = nullptr;   // asked at the start of every run (main sets it)
   bool pathsRewritten = false;            // the collection rewrote a stored path
-  bool searchAndRescue = false;           // setting: rescue missing files
   bool linksChanged = false;              // the link repair changed a link record
-  bool copyIfKnown = false;               // setting; read by nobody
-  bool bruteForce = false;                // setting: search the disks without guidance
-  bool otherDrives = false;               // setting: search further drives
-  std::string otherDriveLetters;          // setting: those drives, one character each
-  bool createArchive = false;             // setting: build an archive
-  bool selfExtracting = false;            // setting: the archive is a self-extracting program
   ChangeJournal* changeJournal = nullptr; // the run's links as found, and its changes to them
   bool backupMade = false;                // the run's backup of the database is on disk
   bool backupFailed = false;              // no backup could be made: the run changes nothing
@@ -190,4 +182,3 @@ class TForm1 : public vcl::TForm {
   void deleteLists();
 };
 
-extern TForm1* Form1;

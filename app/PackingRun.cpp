@@ -3,7 +3,6 @@
 
 #include "app/Packer.h"
 #include "app/PackerTexts.h"
-#include "app/options/Optionscrn.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
@@ -40,15 +39,17 @@ bool writeListing(const std::string& path, const FileList* found, const FileList
 }  // namespace
 
 void TForm1::packDatabase() {
-  OptionForm->showModal();
+  const std::optional<RunSettings> chosen = optionsDialog->ask(databasePath);
+  if (!chosen) platform::endProcess(0);
+  settings = *chosen;
   Memo1->setText("");
-  normalizePaths = true;
+  settings.normalizePaths = true;
   if (!openChosenDatabase()) return;
   startChangeRecord();
   collectLists();
   noteLinkChanges(kRewrittenReason);
   showFoundFiles();  // with no media at all, the program ends here
-  if (toFile) writeListingFile();
+  if (settings.toFile) writeListingFile();
   if (hasEntries(missingList)) rescueAndCollectAgain();
   finishChangeRecord();
   finishRun();
@@ -91,14 +92,14 @@ void TForm1::showFoundFiles() {
 }
 
 void TForm1::writeListingFile() {
-  if (const std::optional<KeptFile> kept = keptFileAt(listingFilePath)) {
-    vcl::MessageBox(texts::kListingRefusedStart + listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
+  if (const std::optional<KeptFile> kept = keptFileAt(settings.listingFilePath)) {
+    vcl::MessageBox(texts::kListingRefusedStart + settings.listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
                         texts::kListingRefusedEnd,
                     "Whoops!", vcl::MB_OK);
     return;
   }
-  if (writeListing(listingFilePath, foundList, missingList)) return;
-  vcl::MessageBox("The listing file could not be written:\n" + listingFilePath, "Whoops!", vcl::MB_OK);
+  if (writeListing(settings.listingFilePath, foundList, missingList)) return;
+  vcl::MessageBox("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
 }
 
 void TForm1::rescueAndCollectAgain() {
@@ -106,7 +107,7 @@ void TForm1::rescueAndCollectAgain() {
   linksChanged = false;
   // Once a write has failed the database takes no more: nothing to rescue into.
   // Without a backup nothing is written either.
-  if (searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
+  if (settings.searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
   if (!linksChanged) return;
   // A repair may point a link at a full path under the database folder (a text that was
   // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
@@ -127,7 +128,7 @@ void TForm1::finishRun() {
                     "Problem!", vcl::MB_OK);
     return;
   }
-  if (!createArchive) {
+  if (!settings.createArchive) {
     vcl::MessageBox("Done!", "-", vcl::MB_OK);
     return;
   }

@@ -110,12 +110,15 @@ int main(int argc, char** argv) {
   vcl::TApplication application;
   try {
     application.initialize();
-    application.createForm(Form1);
-    application.createForm(OptionForm);
-    Form1->show();
+    TForm1* window = nullptr;
+    TOptionForm* options = nullptr;
+    application.createForm(window);
+    application.createForm(options);
+    window->optionsDialog = options;
+    window->show();
     if (database) {
-      Form1->databasePath = *database;
-      Form1->packDatabase();
+      window->databasePath = *database;
+      window->packDatabase();
     }
     if (!application.terminated()) application.run();
   } catch (const vcl::Exception& error) {

@@ -26,7 +26,7 @@ double collect(corvane::testing::TempPrefix& prefix, int links) {
 
   TForm1 form(nullptr);
   form.databaseFolder = folder;
-  form.normalizePaths = true;
+  form.settings.normalizePaths = true;
   form.database = new CPAFDatabase();
   const std::string number = std::to_string(links);
   const std::u16string path = u"C:\\Bench" + std::u16string(number.begin(), number.end()) + u"\\tree.paf";

@@ -274,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TForm1& form = *world->form;
   form.databasePath = "C:\\Family\\tree.paf";
   form.databaseFolder = kFolder;
-  form.normalizePaths = true;
+  form.settings.normalizePaths = true;
   form.database = new CPAFDatabase();
   if (form.database->Open(kDatabase, false) != CPAFDatabase::kOpened) fail("opens for reading but not for writing");
   collectAndRepair(form);

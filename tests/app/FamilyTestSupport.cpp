@@ -14,7 +14,7 @@ void FamilyTest::openFamily(const PafImage& image) {
   install(image);
   form_->databasePath = databasePath();
   form_->databaseFolder = "C:\\Family\\";
-  form_->normalizePaths = true;
+  form_->settings.normalizePaths = true;
   form_->database = new CPAFDatabase();
   ASSERT_EQ(form_->database->Open(databaseWidePath().c_str(), false), 1);
 }

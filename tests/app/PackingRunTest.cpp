@@ -37,7 +37,7 @@ TEST_F(PackingRunTest, OnlyFoundFilesEndWithDone) {
   EXPECT_EQ(form_->Memo1->text(), "Photos\\me.jpg\n.\\Photos\\me.jpg\n");
   EXPECT_EQ(lastMessage().caption, "-");
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_TRUE(form_->normalizePaths);
+  EXPECT_TRUE(form_->settings.normalizePaths);
   EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 

@@ -5,12 +5,12 @@ namespace {
 }  // namespace
 
 RunTest::RunTest() : options_(new TOptionForm(nullptr)), previousHook_(platform::setEndProcessHook(throwProcessEnded)) {
-  OptionForm = options_;
+  form_->optionsDialog = options_;
 }
 
 RunTest::~RunTest() {
   platform::setEndProcessHook(previousHook_);
-  OptionForm = nullptr;
+  form_->optionsDialog = nullptr;
   delete options_;
 }
 

@@ -58,6 +58,16 @@ TEST_F(ConsoleRun, OptionsCancelledShowsNothingMore) {
   EXPECT_EQ(result.output.find("message box"), std::string::npos) << result.output;
 }
 
+// Enter in the options dialog presses OK, its default button, whatever was toggled before.
+TEST_F(ConsoleRun, EnterInTheOptionsPressesOk) {
+  addFile("C:\\Family\\Photos\\me.jpg", "photo");
+  install(familyLinking({"Photos\\me.jpg"}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "6\n11\n\n");
+  EXPECT_EQ(result.output.find("no default button"), std::string::npos) << result.output;
+  ASSERT_TRUE(shows(result.output, "message box: -\n| Done!\n")) << result.output;
+  EXPECT_GT(result.output.find("end of input"), result.output.find("| Done!")) << "Enter itself pressed OK";
+}
+
 TEST_F(ConsoleRun, NoListingFileWhenThereIsNothingToList) {
   install(familyLinking({}));
   run("C:\\Family\\tree.paf", "2\nOK\n");

@@ -33,6 +33,11 @@
 
 namespace {
 
+// The windows main makes and wires, as the tests make them.
+TForm1* Form1 = nullptr;
+TOptionForm* OptionForm = nullptr;
+
+
 using corvane::testing::findWidget;
 using corvane::testing::findWindow;
 using corvane::testing::Script;
@@ -115,6 +120,8 @@ void expectCaptionedPlace(Fl_Button* button, const Place& p) {
   EXPECT_GE(button->w(), p.w) << p.what;
   EXPECT_EQ(button->h(), p.h) << p.what;
   EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+  ASSERT_NE(button->window(), nullptr) << p.what;
+  EXPECT_LE(button->x() + button->w(), button->window()->w()) << p.what << ": the caption is cut at the form's edge";
 }
 
 void expectPlace(Fl_Widget* widget, const Place& p) {
@@ -150,7 +157,7 @@ void checkMainWindow(Fl_Window& window) {
 void checkOptionsDialog(Fl_Window& window) {
   EXPECT_EQ(window.x(), 192);
   EXPECT_EQ(window.y(), 114);
-  EXPECT_EQ(window.w(), 514 - 8);
+  EXPECT_EQ(window.w(), 600 - 8);
   EXPECT_EQ(window.h(), 421 - 8 - 19);
   const struct {
     const char* caption;
@@ -163,7 +170,7 @@ void checkOptionsDialog(Fl_Window& window) {
       {"Search entire disk to find missing files.", {"cbBruteForce", 56, 200, 225, 17}},
       {"Search other drives too (besides C:)", {"cbOtherDrives", 88, 248, 201, 17}},
       {"If a file by the same name (but different folder) is known use known file for unknown file.",
-       {"cbCopyIfKnown", 56, 176, 441, 17}},
+       {"cbCopyIfKnown", 56, 176, 520, 17}},
       {"Create Archive file", {"cbCreateArchive", 40, 272, 129, 17}},
   };
   for (const auto& c : checks) expectCaptionedPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
@@ -215,6 +222,7 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script
@@ -283,6 +291,7 @@ TEST_F(WholeRun, KeysOpenAboutAndExit) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script.key(kMainTitle, FL_F + 1)
@@ -310,12 +319,14 @@ TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
   const std::string photos = prefix_.host("C:\\Family\\Photos").string();
 
   Script script;
   script.drop(kMainTitle, 100, 150, "file://" + prefix_.host("C:\\Family\\tree.paf").string() + "\r\n")
       .click("Options", "Create Archive file")
-      .click("Options", "OK")
+      // Enter, the focus on a check box: OK is the default button.
+      .key("Options", FL_Enter, 0, "\r")
       .step("Guide Me", [] { return findWindow("Guide Me") != nullptr; },
             [] { EXPECT_TRUE(corvane::testing::screenshot(*findWindow("Guide Me"), shot("guide-me.png"))); })
       .click("Guide Me", "OK")
@@ -362,6 +373,7 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script
