@@ -225,6 +225,23 @@ TEST_P(WindowsNameProbeTest, DoneBoxNamesEachFileWindowsCannotUnpack) {
 INSTANTIATE_TEST_SUITE_P(Names, WindowsNameProbeTest, ::testing::ValuesIn(kWindowsNameProbes),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
+// A photo changed on the disk after it was packed, its size kept: the read-back compares the
+// bytes (by CRC), not the size alone, and the archive is not reported as created.
+TEST_F(ArchiveProbe, FileChangedToOtherBytesOfItsSizeIsReportedAsDiffering) {
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host(kDatabase));
+  const fs::path bin = binFolder("bin");
+  writeScript(bin / "zip.exe", "'" CORVANE_BIN_FOLDER "/zip.exe' \"$@\" || exit $?\nprintf FAMILY >Photos/me.jpg\n");
+
+  hostile::Program& corvane = start(bin, kDatabase, "OK\n");
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\Photos\\me.jpg")), "FAMILY");
+  EXPECT_TRUE(shows(corvane, "message box: Whoops!\n| The archive C:\\Family\\tree.zip is not complete:\n| \n"
+                             "| Photos\\me.jpg in the archive differs from the file on the disk.\n"));
+  EXPECT_EQ(corvane.output().find("has been created."), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files planted where Corvane writes: the scratch files of earlier versions' fixed names and the
 // listing file. None is written through, none makes the run wait.
