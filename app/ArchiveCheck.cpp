@@ -117,7 +117,7 @@ void TForm1::reportArchive(const std::string& archivePath) {
   std::vector<std::string> stored;
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files, &stored);
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created." + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
+    vcl::MessageBox(archivePath + " has been created." + archiveRenamed + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
   } else {
     vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
   }

@@ -94,6 +94,15 @@ std::vector<Message> programMessages() {
       {"archive made with names Windows cannot hold", "Done",
        kFolder + "tree.zip has been created." + namesOnWindowsNote(namesWindowsCannotHold()), vcl::MB_OK,
        "message-names-on-windows.png"},
+      {"archive made under another name", "Done",
+       kFolder + "tree (archive).zip has been created." + texts::kArchiveRenamedStart + kFolder + "tree.zip:\nthat is " +
+           texts::kKeptDatabase + texts::kArchiveRenamedEnd},
+      {"archive refused", "Whoops!",
+       texts::kArchiveRefusedStart + kFolder + "tree (archive).zip\nis " + texts::kKeptDatabase + ",\n" + kFolder +
+           "tree.zip" + texts::kArchiveRefusedEnd},
+      {"listing refused", "Whoops!",
+       texts::kListingRefusedStart + kFolder + "tree (changed by Corvane).txt\nis " + texts::kKeptJournal + ",\n" +
+           kFolder + "tree (changed by Corvane).txt" + texts::kListingRefusedEnd},
       {"file not found", "PAF File Open",
        kFolder + "gone.paf\nFile not found.\nPlease verify the correct file name was given."},
       {"replace", "Save As", kFolder + "tree_listing.txt already exists.\nDo you want to replace it?"},
