@@ -367,6 +367,17 @@ TEST_P(SelfExtractorTwins, NoEntryIsWrittenOverAnother) {
 INSTANTIATE_TEST_SUITE_P(Names, SelfExtractorTwins, ::testing::ValuesIn(kTwins),
                          [](const ::testing::TestParamInfo<TwinCase>& p) { return std::string(p.param.name); });
 
+// A file already in the folder under the name of an entry's part file is nobody's entry, so
+// nothing asks before unpacking; it keeps its bytes (the part file is made new, elsewhere).
+TEST_F(SelfExtractor, FileNamedLikeAPartFileIsLeftAsItIs) {
+  root_.writeFile("box/unpacked/Photos/photo.jpg.unpacking", "not the archive's");
+  const ToolRun run = unpackTo(program(makeArchive(kFamily)));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/Photos/photo.jpg.unpacking", "not the archive's"},
+                                                           {"unpacked/Photos/photo.jpg", kPhoto},
+                                                           {"unpacked/tree.paf", kDatabase}}));
+}
+
 // A file in a subfolder counts as much as one at the top: without --overwrite nothing at all is
 // written, with it the file is replaced.
 TEST_F(SelfExtractor, ExistingFileInASubfolderIsReplacedOnlyWithOverwrite) {
