@@ -74,21 +74,21 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 
 }  // namespace
 
-void TForm1::startArchive() {
+RunOutcome TForm1::startArchive() {
   archiveIsSelfExtracting = settings.selfExtracting;
   // Outside programs start only by their full path in Corvane's own folder: a folder that has
   // no Windows name would leave a bare "zip.exe", found in whatever folder the batch is in.
   const std::string programFolder(folderPart(platform::ownProgramPath().value_or("")));
   if (programFolder.empty()) {
     vcl::MessageBox(kNoProgramFolder, "Whoops!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
   const std::string zipProgramPath = programFolder + kZipProgram;
   const std::string stubProgramPath = programFolder + kStubProgram;
 
   if (!platform::fileExists(zipProgramPath)) {
     vcl::MessageBox("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
 
   // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
@@ -107,7 +107,7 @@ void TForm1::startArchive() {
       vcl::MessageBox(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
                           texts::kArchiveRefusedEnd,
                       "Whoops!", vcl::MB_OK);
-      return;
+      return RunOutcome::endRun(texts::kStatusNoArchive);
     }
   }
 
@@ -122,7 +122,7 @@ void TForm1::startArchive() {
   const std::string listFilePath = databaseFolder + names.list;
   if (runMark.empty()) {
     cannotWrite(listFilePath);
-    return;
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
 
   const std::string batchFilePath = databaseFolder + names.batch;
@@ -131,7 +131,7 @@ void TForm1::startArchive() {
   if (!writeNewTextFile(batchFilePath, batch)) {
     platform::deleteFile(listFilePath);
     cannotWrite(batchFilePath);
-    return;
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
 
   archiveRunMark = runMark;
@@ -142,7 +142,7 @@ void TForm1::startArchive() {
     platform::endBatchCleanUp();
     deleteScratchFiles(databaseFolder, names);
     vcl::MessageBox(kCannotStartBatch, "Whoops!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
   Timer1->setInterval(kPollMilliseconds);
   Timer1->setEnabled(true);
@@ -151,6 +151,7 @@ void TForm1::startArchive() {
   statusBeforeArchive = Label2->caption();
   Label2->setCaption(texts::kWritingArchive + archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip"));
   enableMenus(false);
+  return RunOutcome::goOn();
 }
 
 // The end of the wait, whichever way it ends: the window as it was before.
@@ -169,19 +170,20 @@ void TForm1::stopArchive() {
 
 bool TForm1::archiveBatchFinished() const { return platform::fileExists(markerFilePath); }
 
-void TForm1::finishArchive() {
+RunOutcome TForm1::finishArchive() {
   endArchiveWait();
   platform::endBatchCleanUp();
 
-  reportArchive(archivePathOf(archiveBasePath, archiveIsSelfExtracting));
+  const bool whole = reportArchive(archivePathOf(archiveBasePath, archiveIsSelfExtracting));
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+  // The window used to close here: the status for the program's end stays 0.
+  return RunOutcome::endProgram(whole ? texts::kStatusArchiveMade : texts::kStatusArchiveNotWhole, 0);
 }
 
 void TForm1::Timer1Timer() {
   // The user is asked whether to stop: the answer decides.
   if (askingToStopArchive) return;
   if (!archiveBatchFinished()) return;
-  finishArchive();
-  close();
+  showRunEnd(finishArchive());
 }

@@ -105,7 +105,7 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
   return text;
 }
 
-void TForm1::reportArchive(const std::string& archivePath) {
+bool TForm1::reportArchive(const std::string& archivePath) {
   std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
   // The same resolution of each link as the list file the archiver read: the name it was
   // given, and the file that name leads to.
@@ -118,7 +118,8 @@ void TForm1::reportArchive(const std::string& archivePath) {
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files, &stored);
   if (problems.empty()) {
     vcl::MessageBox(archivePath + " has been created." + archiveRenamed + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
-  } else {
-    vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+    return true;
   }
+  vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+  return false;
 }

@@ -10,7 +10,6 @@
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "media/Search.h"
-#include "platform/Exit.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
 
@@ -87,18 +86,20 @@ class WatchedSearch {
 
 }  // namespace
 
-void TForm1::rescueMissingFiles() {
+RunOutcome TForm1::rescueMissingFiles() {
   if (!settings.bruteForce) {
+    // The box's Cancel ends the run before the disk search; what the run changed so far stays
+    // and is journalled.
     if (vcl::MessageBox(texts::kGuideMe, "Guide Me", vcl::MB_OKCANCEL) != vcl::IDOK) {
-      finishChangeRecord();
-      platform::endProcess(0);
+      return RunOutcome::endProgram(texts::kStatusGuideMeCancelled, 0);
     }
     guideToMissingFiles();
     noteLinkChanges("picked by the user");
-    if (!database->WritesAllowed()) return;  // no backup: nothing can be repaired
+    if (!database->WritesAllowed()) return RunOutcome::goOn();  // no backup: nothing can be repaired
   }
-  runMissingFileSearch();
+  RunOutcome searched = runMissingFileSearch();
   noteLinkChanges("found by the disk search");
+  return searched;
 }
 
 void TForm1::guideToMissingFiles() {
@@ -115,7 +116,7 @@ void TForm1::guideToMissingFiles() {
   OpenDialog1->setTitle(texts::kOpenTitle);
 }
 
-void TForm1::runMissingFileSearch() {
+RunOutcome TForm1::runMissingFileSearch() {
   Label2->setCaption("Searching for missing files");
   Label2->repaint();
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
@@ -129,15 +130,18 @@ void TForm1::runMissingFileSearch() {
     result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress);
   }
   if (result.linksChanged) linksChanged = true;
-  // A folder that cannot be listed ends the program, the repairs made so far kept.
+  // A folder that cannot be listed ends the run, the repairs made so far kept.
   if (result.unreadableFolder) {
     vcl::MessageBox(kOpendirFailed, *result.unreadableFolder, vcl::MB_OK);
-    platform::endProcess(kOpendirFailedStatus);
+    Label3->setCaption(" ");
+    return RunOutcome::endProgram(texts::kStatusOpendirStart + *result.unreadableFolder + texts::kStatusOpendirEnd,
+                                  kOpendirFailedStatus);
   }
   if (missingList->hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
   Label2->setCaption(" ");
   Label3->setCaption(" ");
   repaint();
+  return RunOutcome::goOn();
 }
 
 MediaSettings TForm1::mediaSettings() const {

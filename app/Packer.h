@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "app/options/Optionscrn.h"
+#include "app/run/RunOutcome.h"
 #include "app/run/RunSettings.h"
 #include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
@@ -72,6 +73,8 @@ class TForm1 : public vcl::TForm {
   bool searchStopAsked = false;           // the user asked to stop it (close box, Escape)
   bool askingToStopArchive = false;       // the question whether to stop the archive is up
   std::string statusBeforeArchive;        // Label2's caption before "Writing the archive"
+  RunOutcome lastRunEnd;                  // how the last run ended (goOn: none ended yet)
+  int exitStatus = 0;                     // the program's status when it ends after the last run
 
   // --- Handlers ---
   void FormCreate();
@@ -96,45 +99,53 @@ class TForm1 : public vcl::TForm {
   // --- Steps of a run ---
   // The whole run on databasePath, after the options dialog, in the steps below: open, collect,
   // show, write the listing, rescue and collect again, finish.
+  // Every end of it leaves the window idle, with the run's listing and the status line saying
+  // how it ended.
   void packDatabase();
-  // Drops the last run's database and lists and opens databasePath for writing; false, once the
-  // user was told and the window closes, when it is no PAF database with anyone in it.
-  bool openChosenDatabase();
+  RunOutcome runSteps();
+  // The end of a run: its journal, then (unless the archive is still being written) the end shown.
+  void endRun(const RunOutcome& outcome);
+  // The status line says how the run ended; the exit status is kept for the program's end.
+  void showRunEnd(const RunOutcome& outcome);
+  // Drops the last run's database and lists and opens databasePath for writing; the end of the
+  // run, once the user was told, when it is no PAF database with anyone in it.
+  RunOutcome openChosenDatabase();
   // The three lists anew. A pass that rewrote stored paths into the ".\" form listed those
   // files nowhere, so one more pass follows it; true when one did.
   bool collectLists();
   // One pass over the link records into the three lists (Collection.cpp).
   void collectMediaFiles();
-  // The found files in the memo; with no media at all, "All Done" and the end of the program.
-  void showFoundFiles();
+  // The found files in the memo; with no media at all, "All Done" and the end of the run.
+  RunOutcome showFoundFiles();
   // The listing file, written before any rescue: the state after the collection.
   void writeListingFile();
   // The missing files in the memo, their rescue when the settings ask for it and the database
   // takes writes, and the lists again when a link changed.
-  void rescueAndCollectAgain();
+  RunOutcome rescueAndCollectAgain();
   // Guide Me (unless bruteForce), then the disk search, each journalled (GuidedSearch.cpp).
-  void rescueMissingFiles();
+  RunOutcome rescueMissingFiles();
   void guideToMissingFiles();
   // The disk search, its progress shown in Label3; then the warning when files are still
-  // missing, or, when it met a folder it cannot list, "opendir failed" and the end of the
-  // program with status 2.
-  void runMissingFileSearch();
+  // missing, or, when it met a folder it cannot list, "opendir failed" and the end of the run
+  // (the program's status 2).
+  RunOutcome runMissingFileSearch();
   // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
   // archive.
-  void finishRun();
-  void startArchive();
+  RunOutcome finishRun();
+  // Writes the list and the batch and starts it: goOn while the batch runs.
+  RunOutcome startArchive();
   // Ends the archive batch under way: its programs stopped, the half archive and every
   // scratch file removed.
   void stopArchive();
   void endArchiveWait();
   // The batch has written its marker: the archive is whole.
   bool archiveBatchFinished() const;
-  // After the batch: the read-back and its report, the scratch files removed.
-  void finishArchive();
+  // After the batch: the read-back and its report, the scratch files removed; the run's end.
+  RunOutcome finishArchive();
   // The File and Help menus, off while the disk search runs or the archive is written.
   void enableMenus(bool enabled);
-  // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
-  void reportArchive(const std::string& archivePath);
+  // The read-back of the archive the batch made, and the "Done" or "Whoops!" box; true for "Done".
+  bool reportArchive(const std::string& archivePath);
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
   // Takes the links as the open database holds them, and has the backup made before the

@@ -8,7 +8,6 @@
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
-#include "platform/Exit.h"
 #include "platform/Installed.h"
 #include "platform/TextFile.h"
 
@@ -38,24 +37,42 @@ bool writeListing(const std::string& path, const FileList* found, const FileList
 
 }  // namespace
 
-void TForm1::packDatabase() {
+void TForm1::packDatabase() { endRun(runSteps()); }
+
+RunOutcome TForm1::runSteps() {
   const std::optional<RunSettings> chosen = optionsDialog->ask(databasePath);
-  if (!chosen) platform::endProcess(0);
+  if (!chosen) return RunOutcome::endProgram(texts::kStatusOptionsCancelled, 0);
   settings = *chosen;
   Memo1->setText("");
   settings.normalizePaths = true;
-  if (!openChosenDatabase()) return;
+  if (RunOutcome opened = openChosenDatabase(); !opened.goesOn()) return opened;
   startChangeRecord();
   collectLists();
   noteLinkChanges(kRewrittenReason);
-  showFoundFiles();  // with no media at all, the program ends here
+  if (RunOutcome shown = showFoundFiles(); !shown.goesOn()) return shown;
   if (settings.toFile) writeListingFile();
-  if (hasEntries(missingList)) rescueAndCollectAgain();
+  if (hasEntries(missingList)) {
+    if (RunOutcome rescued = rescueAndCollectAgain(); !rescued.goesOn()) return rescued;
+  }
   finishChangeRecord();
-  finishRun();
+  return finishRun();
 }
 
-bool TForm1::openChosenDatabase() {
+void TForm1::endRun(const RunOutcome& outcome) {
+  // Once the run writes no more, whichever way it ended: the journal of what it changed.
+  finishChangeRecord();
+  if (outcome.goesOn()) return;  // the archive is being written: its end ends the run
+  showRunEnd(outcome);
+}
+
+void TForm1::showRunEnd(const RunOutcome& outcome) {
+  lastRunEnd = outcome;
+  exitStatus = outcome.exitStatus;
+  Label2->setCaption(outcome.status);
+  Label2->repaint();
+}
+
+RunOutcome TForm1::openChosenDatabase() {
   // The previous run's database would still hold the file for writing; a run on the same file
   // after "Done!" or "Problem!" must be able to open it again.
   FileList::setDatabase(nullptr);
@@ -67,10 +84,11 @@ bool TForm1::openChosenDatabase() {
   databaseFolder = folderPart(databasePath);
 
   IndividualRecord first;
-  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return true;
+  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return RunOutcome::goOn();
   vcl::MessageBox(texts::kDatabaseError, "Error", vcl::MB_OK);
-  close();
-  return false;
+  const char* why = opened == CPAFDatabase::kOpened ? texts::kNoIndividuals
+                                                    : CPAFDatabase::OpenFailureText(database->LastOpenFailure());
+  return RunOutcome::endProgram(texts::kStatusDatabaseStart + databasePath + ": " + why + ".", 0);
 }
 
 bool TForm1::collectLists() {
@@ -82,13 +100,13 @@ bool TForm1::collectLists() {
   return true;
 }
 
-void TForm1::showFoundFiles() {
+RunOutcome TForm1::showFoundFiles() {
   if (foundList != nullptr) Memo1->setText(listText(foundList).cStr());
-  if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return;
+  if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return RunOutcome::goOn();
   Memo1->setText(texts::kNoneFound);
   finishChangeRecord();
   vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
-  platform::endProcess(0);
+  return RunOutcome::endProgram(texts::kStatusNothingToDo, 0);
 }
 
 void TForm1::writeListingFile() {
@@ -102,35 +120,37 @@ void TForm1::writeListingFile() {
   vcl::MessageBox("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
 }
 
-void TForm1::rescueAndCollectAgain() {
+RunOutcome TForm1::rescueAndCollectAgain() {
   Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
   linksChanged = false;
   // Once a write has failed the database takes no more: nothing to rescue into.
   // Without a backup nothing is written either.
-  if (settings.searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
-  if (!linksChanged) return;
+  RunOutcome rescued = RunOutcome::goOn();
+  if (settings.searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescued = rescueMissingFiles();
+  if (!rescued.goesOn() || !linksChanged) return rescued;
   // A repair may point a link at a full path under the database folder (a text that was
   // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
   // second finds it there, so the archive and the outside check see every file.
   if (collectLists()) noteLinkChanges(kRewrittenReason);
+  return RunOutcome::goOn();
 }
 
-void TForm1::finishRun() {
+RunOutcome TForm1::finishRun() {
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.
   if (database->WriteFailed()) {
     vcl::MessageBox(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusWriteFailed);
   }
   if (hasEntries(outsideList)) {
     vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
                         platform::kInstalledReadme + texts::kOutsideReadmeEnd,
                     "Problem!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusOutside);
   }
   if (!settings.createArchive) {
     vcl::MessageBox("Done!", "-", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusDone);
   }
-  startArchive();
+  return startArchive();
 }

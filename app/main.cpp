@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   vcl::setBackend(backend.get());
 
   vcl::TApplication application;
+  int status = 0;
   try {
     application.initialize();
     TForm1* window = nullptr;
@@ -121,9 +122,11 @@ int main(int argc, char** argv) {
       window->packDatabase();
     }
     if (!application.terminated()) application.run();
+    // A run that ended where the program used to end leaves its status for the program's end.
+    status = window->exitStatus;
   } catch (const vcl::Exception& error) {
     application.showException(error);
   }
   vcl::setBackend(nullptr);
-  return 0;
+  return status;
 }

@@ -6,13 +6,16 @@ namespace {
 class DroppedFilesTest : public RunTest {
  protected:
   // Drops the files; the run's status when it ended the process, -1 when it returned.
+  // The status a run the drop started ended with where the program used to end, -1 otherwise.
   int drop(const std::vector<std::string>& paths) {
+    form_->lastRunEnd = RunOutcome::goOn();
     try {
       form_->dropFiles(paths);
     } catch (const ProcessEnded& ended) {
+      ADD_FAILURE() << "the run ended the process";
       return ended.status;
     }
-    return -1;
+    return form_->lastRunEnd.kind == RunOutcome::Kind::kEndProgram ? form_->lastRunEnd.exitStatus : -1;
   }
 };
 

@@ -84,7 +84,9 @@ TEST_F(MainWindowTest, RecentFileWithAnAmpersandIsShownAndOpenedAsItIs) {
   int status = -1;
   try {
     form_->mru1Click();
+    if (form_->lastRunEnd.kind == RunOutcome::Kind::kEndProgram) status = form_->exitStatus;
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process";
     status = ended.status;
   }
   EXPECT_EQ(form_->databasePath, "C:\\A & B\\tree.paf");

@@ -16,12 +16,16 @@ RunTest::~RunTest() {
 
 int RunTest::run(const std::string& path) {
   form_->databasePath = path;
+  form_->lastRunEnd = RunOutcome::goOn();
   try {
     form_->packDatabase();
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process with status " << ended.status;
     return ended.status;
   }
-  return -1;
+  if (form_->lastRunEnd.kind != RunOutcome::Kind::kEndProgram) return -1;
+  EXPECT_EQ(form_->exitStatus, form_->lastRunEnd.exitStatus);
+  return form_->lastRunEnd.exitStatus;
 }
 
 ui::Shown RunTest::lastMessage() const {

@@ -162,10 +162,12 @@ TEST_P(DamagedFileTest, EndsAsTheUserIsToldAndLeavesTheFileAlone) {
   EXPECT_TRUE(ui_.unusedSteps().empty());
   switch (row.ending) {
     case Ending::kDatabaseError:
-      EXPECT_EQ(status, -1);
+      EXPECT_EQ(status, 0);
       EXPECT_EQ(lastMessage().caption, "Error");
       EXPECT_EQ(lastMessage().text, texts::kDatabaseError);
-      EXPECT_FALSE(form_->visible());
+      EXPECT_TRUE(form_->visible()) << "the window stays, idle";
+      EXPECT_EQ(form_->Label2->caption().rfind(texts::kStatusDatabaseStart + std::string("C:\\Family\\tree.paf: "), 0), 0u)
+          << form_->Label2->caption();
       break;
     case Ending::kNothingFound:
       EXPECT_EQ(status, 0);

@@ -389,12 +389,25 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
             })
       .pick(kMainTitle, {"&File", "&C:\\A && B\\tree.paf"})
       .click("Options", "OK")
-      .click("All Done", "OK");
+      .click("All Done", "OK")
+      // Where the program used to end, the window stays, idle, and says how the run ended.
+      .step("the idle window after \"All Done\"",
+            [] { return findWindow(kMainTitle) != nullptr && findWindow("All Done") == nullptr; },
+            [] {
+              Fl_Window& window = *findWindow(kMainTitle);
+              EXPECT_TRUE(window.visible());
+              EXPECT_NE(findWidget<Fl_Box>(window, texts::kStatusNothingToDo), nullptr) << "the status line";
+              EXPECT_TRUE(widgetsOf<Fl_Menu_Bar>(window).at(0)->active());
+              EXPECT_TRUE(corvane::testing::screenshot(window, shot("main-window-idle-after-all-done.png")));
+            })
+      .key(kMainTitle, 'q', FL_CTRL);
   script.start();
   int status = -1;
   try {
     application.run();
+    status = Form1->exitStatus;
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process";
     status = ended.status;
   }
   EXPECT_TRUE(script.finished()) << script.waitingFor();
