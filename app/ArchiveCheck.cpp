@@ -7,7 +7,7 @@
 
 #include "media/LinkPlace.h"
 #include "app/NamesOnWindows.h"
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
@@ -105,7 +105,7 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
   return text;
 }
 
-bool TForm1::reportArchive(const std::string& archivePath) {
+bool PackingRun::reportArchive(const std::string& archivePath) {
   std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
   // The same resolution of each link as the list file the archiver read: the name it was
   // given, and the file that name leads to.
@@ -117,9 +117,9 @@ bool TForm1::reportArchive(const std::string& archivePath) {
   std::vector<std::string> stored;
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files, &stored);
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created." + archiveRenamed + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
+    view_.showMessage(archivePath + " has been created." + archiveRenamed_ + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
     return true;
   }
-  vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+  view_.showMessage(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
   return false;
 }

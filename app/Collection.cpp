@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
@@ -69,11 +69,11 @@ std::optional<std::string> storedPathOf(CPAFDatabase& database, std::int32_t pat
 
 }  // namespace
 
-void TForm1::collectMediaFiles() {
+void PackingRun::collectMediaFiles() {
   missingList = newList();
   outsideList = newList();
   foundList = newList();
-  Memo1->setText("");
+  view_.showListing("");
   pathsRewritten = false;
 
   MediaLinkRecord link;
@@ -93,7 +93,7 @@ void TForm1::collectMediaFiles() {
   foundList = finished(foundList);
 }
 
-bool TForm1::collectFirstPath(int n, MediaLinkRecord& link) {
+bool PackingRun::collectFirstPath(int n, MediaLinkRecord& link) {
   using Kind = StoredFile::Kind;
   const std::optional<std::string> p = storedPathOf(*database, link.pathText);
   if (!p) return false;
@@ -127,7 +127,7 @@ bool TForm1::collectFirstPath(int n, MediaLinkRecord& link) {
 }
 
 // The second path is never rewritten: a full path under the folder counts as outside.
-void TForm1::collectSecondPath(int n, const MediaLinkRecord& link) {
+void PackingRun::collectSecondPath(int n, const MediaLinkRecord& link) {
   if (link.secondPathText == 0) return;
   const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
   if (!q) return;

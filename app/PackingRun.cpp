@@ -1,7 +1,7 @@
 // The packing run: from the options dialog to the archive decision.
 #include <string>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
@@ -37,13 +37,37 @@ bool writeListing(const std::string& path, const FileList* found, const FileList
 
 }  // namespace
 
-void TForm1::packDatabase() { endRun(runSteps()); }
+void PackingRun::packDatabase(const std::string& path) {
+  databasePath = path;
+  endRun(runSteps());
+}
 
-RunOutcome TForm1::runSteps() {
-  const std::optional<RunSettings> chosen = optionsDialog->ask(databasePath);
+PackingRun::~PackingRun() {
+  // The program never leaves the scratch files of a batch it did not wait for.
+  if (archiveRunning_) stopArchive();
+  close();
+  dropChangeRecord();
+}
+
+void PackingRun::close() {
+  FileList::setDatabase(nullptr);
+  deleteLists();
+  delete database;
+  database = nullptr;
+}
+
+void PackingRun::deleteLists() {
+  delete missingList;
+  delete outsideList;
+  delete foundList;
+  missingList = outsideList = foundList = nullptr;
+}
+
+RunOutcome PackingRun::runSteps() {
+  const std::optional<RunSettings> chosen = view_.askSettings(databasePath);
   if (!chosen) return RunOutcome::endProgram(texts::kStatusOptionsCancelled, 0);
   settings = *chosen;
-  Memo1->setText("");
+  view_.showListing("");
   settings.normalizePaths = true;
   if (RunOutcome opened = openChosenDatabase(); !opened.goesOn()) return opened;
   startChangeRecord();
@@ -58,26 +82,22 @@ RunOutcome TForm1::runSteps() {
   return finishRun();
 }
 
-void TForm1::endRun(const RunOutcome& outcome) {
+void PackingRun::endRun(const RunOutcome& outcome) {
   // Once the run writes no more, whichever way it ended: the journal of what it changed.
   finishChangeRecord();
   if (outcome.goesOn()) return;  // the archive is being written: its end ends the run
   showRunEnd(outcome);
 }
 
-void TForm1::showRunEnd(const RunOutcome& outcome) {
-  lastRunEnd = outcome;
-  exitStatus = outcome.exitStatus;
-  Label2->setCaption(outcome.status);
-  Label2->repaint();
+void PackingRun::showRunEnd(const RunOutcome& outcome) {
+  lastRunEnd_ = outcome;
+  view_.showStatus(outcome.status);
 }
 
-RunOutcome TForm1::openChosenDatabase() {
+RunOutcome PackingRun::openChosenDatabase() {
   // The previous run's database would still hold the file for writing; a run on the same file
   // after "Done!" or "Problem!" must be able to open it again.
-  FileList::setDatabase(nullptr);
-  deleteLists();
-  delete database;
+  close();
   database = new CPAFDatabase();
   const std::u16string widePath = platform::ansiToWideText(databasePath);
   const int opened = database->Open(widePath.c_str(), false);
@@ -85,13 +105,13 @@ RunOutcome TForm1::openChosenDatabase() {
 
   IndividualRecord first;
   if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return RunOutcome::goOn();
-  vcl::MessageBox(texts::kDatabaseError, "Error", vcl::MB_OK);
+  view_.showMessage(texts::kDatabaseError, "Error", vcl::MB_OK);
   const char* why = opened == CPAFDatabase::kOpened ? texts::kNoIndividuals
                                                     : CPAFDatabase::OpenFailureText(database->LastOpenFailure());
   return RunOutcome::endProgram(texts::kStatusDatabaseStart + databasePath + ": " + why + ".", 0);
 }
 
-bool TForm1::collectLists() {
+bool PackingRun::collectLists() {
   deleteLists();
   collectMediaFiles();
   if (!pathsRewritten) return false;
@@ -100,28 +120,28 @@ bool TForm1::collectLists() {
   return true;
 }
 
-RunOutcome TForm1::showFoundFiles() {
-  if (foundList != nullptr) Memo1->setText(listText(foundList).cStr());
+RunOutcome PackingRun::showFoundFiles() {
+  if (foundList != nullptr) view_.showListing(listText(foundList).cStr());
   if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return RunOutcome::goOn();
-  Memo1->setText(texts::kNoneFound);
+  view_.showListing(texts::kNoneFound);
   finishChangeRecord();
-  vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
+  view_.showMessage(texts::kNothingToDo, "All Done", vcl::MB_OK);
   return RunOutcome::endProgram(texts::kStatusNothingToDo, 0);
 }
 
-void TForm1::writeListingFile() {
+void PackingRun::writeListingFile() {
   if (const std::optional<KeptFile> kept = keptFileAt(settings.listingFilePath)) {
-    vcl::MessageBox(texts::kListingRefusedStart + settings.listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
+    view_.showMessage(texts::kListingRefusedStart + settings.listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
                         texts::kListingRefusedEnd,
                     "Whoops!", vcl::MB_OK);
     return;
   }
   if (writeListing(settings.listingFilePath, foundList, missingList)) return;
-  vcl::MessageBox("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
+  view_.showMessage("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
 }
 
-RunOutcome TForm1::rescueAndCollectAgain() {
-  Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
+RunOutcome PackingRun::rescueAndCollectAgain() {
+  view_.showListing(view_.shownListing() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
   linksChanged = false;
   // Once a write has failed the database takes no more: nothing to rescue into.
   // Without a backup nothing is written either.
@@ -135,21 +155,21 @@ RunOutcome TForm1::rescueAndCollectAgain() {
   return RunOutcome::goOn();
 }
 
-RunOutcome TForm1::finishRun() {
+RunOutcome PackingRun::finishRun() {
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.
   if (database->WriteFailed()) {
-    vcl::MessageBox(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
+    view_.showMessage(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusWriteFailed);
   }
   if (hasEntries(outsideList)) {
-    vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
+    view_.showMessage(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
                         platform::kInstalledReadme + texts::kOutsideReadmeEnd,
                     "Problem!", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusOutside);
   }
   if (!settings.createArchive) {
-    vcl::MessageBox("Done!", "-", vcl::MB_OK);
+    view_.showMessage("Done!", "-", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusDone);
   }
   return startArchive();

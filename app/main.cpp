@@ -117,13 +117,10 @@ int main(int argc, char** argv) {
     application.createForm(options);
     window->optionsDialog = options;
     window->show();
-    if (database) {
-      window->databasePath = *database;
-      window->packDatabase();
-    }
+    if (database) window->packDatabase(*database);
     if (!application.terminated()) application.run();
     // A run that ended where the program used to end leaves its status for the program's end.
-    status = window->exitStatus;
+    status = window->run().exitStatus();
   } catch (const vcl::Exception& error) {
     application.showException(error);
   }

@@ -180,34 +180,34 @@ std::vector<LinkState> linkStates(CPAFDatabase& db, const std::uint8_t* data, st
 
 // Step 2: the main window's collection, reports and link repair, as a run calls them.
 void collectAndRepair(TForm1& form) {
-  form.collectMediaFiles();
-  if (form.pathsRewritten) {
-    delete form.missingList;
-    delete form.outsideList;
-    delete form.foundList;
-    form.collectMediaFiles();
+  form.run().collectMediaFiles();
+  if (form.run().pathsRewritten) {
+    delete form.run().missingList;
+    delete form.run().outsideList;
+    delete form.run().foundList;
+    form.run().collectMediaFiles();
   }
-  if (form.foundList != nullptr) (void)listText(form.foundList).size();
-  if (form.missingList != nullptr) {
-    (void)missingText(form.missingList).size();
-    (void)extensionPattern(form.missingList).size();
+  if (form.run().foundList != nullptr) (void)listText(form.run().foundList).size();
+  if (form.run().missingList != nullptr) {
+    (void)missingText(form.run().missingList).size();
+    (void)extensionPattern(form.run().missingList).size();
     std::set<std::string> names;
-    for (const FileList* e = form.missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
+    for (const FileList* e = form.run().missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
       // The search offers only files that open: a name of dots and blanks alone names none
       // (Windows drops them from the end of a name), so no file of that name is ever found.
       const std::string_view name = fileNamePart(e->path.cStr());
       if (name.find_first_not_of(". ") != std::string_view::npos) names.emplace(name);
     }
     for (const std::string& name : names) {
-      if (!form.missingList->hasEntries()) break;
-      form.missingList->repairFromFile((kFoundFolder + name).c_str(), form.mediaSettings());
+      if (!form.run().missingList->hasEntries()) break;
+      form.run().missingList->repairFromFile((kFoundFolder + name).c_str(), form.run().mediaSettings());
     }
   }
   FileList::setDatabase(nullptr);
-  delete form.missingList;
-  delete form.outsideList;
-  delete form.foundList;
-  form.missingList = form.outsideList = form.foundList = nullptr;
+  delete form.run().missingList;
+  delete form.run().outsideList;
+  delete form.run().foundList;
+  form.run().missingList = form.run().outsideList = form.run().foundList = nullptr;
 }
 
 // The name of the file a stored path leads to, "." and ".." taken away as Windows takes them
@@ -272,19 +272,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<LinkState> before = linkStates(original, data, size, links);
 
   TForm1& form = *world->form;
-  form.databasePath = "C:\\Family\\tree.paf";
-  form.databaseFolder = kFolder;
-  form.settings.normalizePaths = true;
-  form.database = new CPAFDatabase();
-  if (form.database->Open(kDatabase, false) != CPAFDatabase::kOpened) fail("opens for reading but not for writing");
+  form.run().databasePath = "C:\\Family\\tree.paf";
+  form.run().databaseFolder = kFolder;
+  form.run().settings.normalizePaths = true;
+  form.run().database = new CPAFDatabase();
+  if (form.run().database->Open(kDatabase, false) != CPAFDatabase::kOpened) fail("opens for reading but not for writing");
   collectAndRepair(form);
 
   CPAFDatabase changed;
   if (changed.Open(kDatabase, true) != CPAFDatabase::kOpened) fail("the database no longer opens");
   compareLinks(before, linkStates(changed, nullptr, 0, links));
 
-  appendAndRepoint(*form.database, paths);
-  delete form.database;
-  form.database = nullptr;
+  appendAndRepoint(*form.run().database, paths);
+  delete form.run().database;
+  form.run().database = nullptr;
   return 0;
 }

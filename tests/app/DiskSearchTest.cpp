@@ -45,7 +45,7 @@ TEST_F(DiskSearchTest, FolderThatCannotBeListedEndsTheProgramKeepingRepairs) {
   EXPECT_EQ(lastMessage().caption, "X:\\");
   EXPECT_EQ(lastMessage().buttons, vcl::MB_OK);
   EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg");
-  EXPECT_TRUE(form_->linksChanged);
+  EXPECT_TRUE(form_->run().linksChanged);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(PackingRunTest, OnlyFoundFilesEndWithDone) {
   EXPECT_EQ(form_->Memo1->text(), "Photos\\me.jpg\n.\\Photos\\me.jpg\n");
   EXPECT_EQ(lastMessage().caption, "-");
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_TRUE(form_->settings.normalizePaths);
+  EXPECT_TRUE(form_->run().settings.normalizePaths);
   EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 
@@ -225,7 +225,7 @@ TEST_F(PackingRunTest, OptionsCancelEndsWithStatusZeroBeforeOpening) {
   installFamily(familyLinking({}));
   ui_.click("btnCancel");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(form_->database, nullptr);
+  EXPECT_EQ(form_->run().database, nullptr);
 }
 
 TEST_F(PackingRunTest, ClosingTheOptionsWithTheCloseBoxRunsWithTheSettingsAsTheyWere) {
@@ -244,7 +244,7 @@ TEST_F(PackingRunTest, LongDatabasePathIsOpenedWhole) {
   ui_.press(vcl::IDOK);
   run(folder + "tree.paf");
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_EQ(form_->databaseFolder, folder);
+  EXPECT_EQ(form_->run().databaseFolder, folder);
 }
 
 }  // namespace

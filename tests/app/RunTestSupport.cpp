@@ -15,17 +15,16 @@ RunTest::~RunTest() {
 }
 
 int RunTest::run(const std::string& path) {
-  form_->databasePath = path;
-  form_->lastRunEnd = RunOutcome::goOn();
+  form_->run().forgetLastRunEnd();
   try {
-    form_->packDatabase();
+    form_->packDatabase(path);
   } catch (const ProcessEnded& ended) {
     ADD_FAILURE() << "the run ended the process with status " << ended.status;
     return ended.status;
   }
-  if (form_->lastRunEnd.kind != RunOutcome::Kind::kEndProgram) return -1;
-  EXPECT_EQ(form_->exitStatus, form_->lastRunEnd.exitStatus);
-  return form_->lastRunEnd.exitStatus;
+  if (form_->run().lastRunEnd().kind != RunOutcome::Kind::kEndProgram) return -1;
+  EXPECT_EQ(form_->run().exitStatus(), form_->run().lastRunEnd().exitStatus);
+  return form_->run().lastRunEnd().exitStatus;
 }
 
 ui::Shown RunTest::lastMessage() const {

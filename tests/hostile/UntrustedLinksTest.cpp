@@ -70,13 +70,13 @@ TEST_P(UntrustedLinkRun, OutsideIsAProblemAndNoRewriteClimbs) {
   const ui::Shown box = lastMessage();
   if (std::string(row.ending) == "Problem!") {
     EXPECT_EQ(box.caption, "Problem!") << box.text;
-    EXPECT_TRUE(form_->outsideList != nullptr && form_->outsideList->hasEntries());
+    EXPECT_TRUE(form_->run().outsideList != nullptr && form_->run().outsideList->hasEntries());
   } else {
     EXPECT_EQ(box.text, "Done!");
-    EXPECT_EQ(form_->outsideList, nullptr) << form_->outsideList->path.cStr();
+    EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
   }
-  delete form_->database;  // lets the file go, so that it can be read afresh
-  form_->database = nullptr;
+  delete form_->run().database;  // lets the file go, so that it can be read afresh
+  form_->run().database = nullptr;
   FileList::setDatabase(nullptr);
   EXPECT_EQ(firstPathOnDisk(), row.firstAfter);
 }
@@ -125,7 +125,7 @@ TEST_F(RewriteOnAFullDisk, LinkStaysFoundAtItsOldPathAndTheFailureIsReported) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().caption, "Whoops!");
     EXPECT_EQ(boxes.back().text, failed);
-    EXPECT_EQ(pathsOf(form_->foundList), std::vector<std::string>{"C:\\Family\\Photos\\me.jpg"});
+    EXPECT_EQ(pathsOf(form_->run().foundList), std::vector<std::string>{"C:\\Family\\Photos\\me.jpg"});
     platform::setWriteFaultHook({});
   }
 }

@@ -169,8 +169,8 @@ TEST_F(Stopping, SearchShowsItsCountsAndEscapeStopsIt) {
 
   EXPECT_GT(dark, 50) << "the counts are drawn";
   EXPECT_FALSE(menuDuringSearch) << "no second run can start inside the search";
-  ASSERT_NE(Form1->missingList, nullptr);
-  EXPECT_EQ(Form1->missingList->path.cStr(), std::string("Old\\far.jpg")) << "the search stopped before it";
+  ASSERT_NE(Form1->run().missingList, nullptr);
+  EXPECT_EQ(Form1->run().missingList->path.cStr(), std::string("Old\\far.jpg")) << "the search stopped before it";
 }
 
 TEST_F(Stopping, ArchiveBeingWrittenIsSaidAndTheCloseBoxStopsIt) {

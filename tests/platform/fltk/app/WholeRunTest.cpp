@@ -272,7 +272,7 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   EXPECT_TRUE(script.finished()) << script.waitingFor();
   EXPECT_TRUE(application.terminated());
 
-  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\Family\\tree.paf");
   // While the search ran, the memo listed the found file, then the missing one.
   EXPECT_EQ(watching.memoDuringSearch,
             "Photos\\me.jpg\n\nThe following multimedia files were\nnot found.\n\nPhotos\\gone.jpg\n referenced from Rin 1;\n");
@@ -352,7 +352,7 @@ TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
     FAIL() << "the process ended with status " << ended.status << " at: " << script.waitingFor();
   }
   EXPECT_TRUE(script.finished()) << script.waitingFor();
-  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\Family\\tree.paf");
   EXPECT_EQ(Form1->OpenDialog1->title(), texts::kOpenTitle) << "File > Open asks under its own title again";
   Form1 = nullptr;
   OptionForm = nullptr;
@@ -405,14 +405,14 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
   int status = -1;
   try {
     application.run();
-    status = Form1->exitStatus;
+    status = Form1->run().exitStatus();
   } catch (const ProcessEnded& ended) {
     ADD_FAILURE() << "the run ended the process";
     status = ended.status;
   }
   EXPECT_TRUE(script.finished()) << script.waitingFor();
   EXPECT_EQ(status, 0) << "the run ends with \"All Done\", not with the database error";
-  EXPECT_EQ(Form1->databasePath, "C:\\A & B\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\A & B\\tree.paf");
   Form1 = nullptr;
   OptionForm = nullptr;
 }
