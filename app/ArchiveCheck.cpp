@@ -103,15 +103,8 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
 }
 
 void TForm1::reportArchive(const std::string& archivePath) {
-  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
-  // The same resolution of each link as the list file the archiver read: the name it was
-  // given, and the file that name leads to.
-  for (const FileList* entry = foundList; entry != nullptr; entry = entry->next) {
-    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
-    if (name.empty()) continue;
-    files.push_back({name, placeOfLink(databaseFolder, entry->path.cStr()).fullPath});
-  }
-  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files);
+  // The list the archiver was given (archiveList), each file with the place the collection found.
+  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, archiveList());
   if (problems.empty()) {
     vcl::MessageBox(archivePath + " has been created.", "Done", vcl::MB_OK);
   } else {
