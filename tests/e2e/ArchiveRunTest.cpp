@@ -221,6 +221,52 @@ TEST_P(PackedLinksTest, EachFileInsideIsPackedOnceAndTheReadBackAgrees) {
 INSTANTIATE_TEST_SUITE_P(Links, PackedLinksTest, ::testing::ValuesIn(kPackedLinks),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
+// A family folder from someone else, with symbolic links among its files (unzip and tar restore
+// them): a file whose path lies in the folder while the file lies elsewhere is outside, and the
+// run stops with "Problem!" and packs nothing; a link to another place in the folder is packed.
+// For the Windows programs Wine follows the host's links as the system follows reparse points.
+struct LinkedFolder {
+  const char* name;
+  std::string link;    // the stored path, a plain relative one
+  std::string at;      // the symbolic link, below C:\Family\ (host form)
+  std::string target;  // what it holds
+  bool packed;
+};
+
+const LinkedFolder kLinkedFolders[] = {
+    {"FileLinkLeadsOut", "Photos\\grandpa.jpg", "Photos/grandpa.jpg", "../../Home/.ssh/id_rsa", false},
+    {"FolderLinkLeadsOut", "Scans\\letter.png", "Scans", "../Private", false},
+    {"AbsoluteLinkLeadsOut", "Photos\\passwd.jpg", "Photos/passwd.jpg", "/etc/passwd", false},
+    {"LinkThatStaysInside", "Photos\\a.jpg", "Photos/a.jpg", "../Scans2/a.jpg", true},
+};
+
+void PrintTo(const LinkedFolder& c, std::ostream* out) { *out << c.name; }
+
+class LinkedFolderTest : public ArchiveRun, public ::testing::WithParamInterface<LinkedFolder> {};
+
+TEST_P(LinkedFolderTest, FileWhoseRealPlaceIsOutsideIsNeverPacked) {
+  const LinkedFolder& c = GetParam();
+  addFile("C:\\Home\\.ssh\\id_rsa", "the user's key");
+  addFile("C:\\Private\\letter.png", "the user's letter");
+  addFile("C:\\Family\\Scans2\\a.jpg", "a family photo");
+  addFile("C:\\Family\\Photos\\me.jpg", "me");
+  fs::create_symlink(c.target, host("C:\\Family\\") / c.at);
+  install(familyLinking({"Photos\\me.jpg", c.link}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  if (!c.packed) {
+    EXPECT_TRUE(shows(result.output, "message box: Problem!\n")) << result.output;
+    EXPECT_FALSE(fs::exists(host("C:\\Family\\tree.zip")));
+    return;
+  }
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  EXPECT_EQ(files.contains("Photos/a.jpg") ? files.at("Photos/a.jpg") : "", "a family photo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedFolderTest, ::testing::ValuesIn(kLinkedFolders),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
 // A marker left by an interrupted batch must not end the wait before the new archive exists.
 // Such markers belong to other runs (an older program's fixed name, or another run's mark):
 // the new run neither waits for them nor removes them.
