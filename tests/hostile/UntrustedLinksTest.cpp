@@ -195,6 +195,31 @@ TEST_F(LinkedFamilyTest, DiskSearchPassesOverANamesakeThatLeadsOut) {
   EXPECT_EQ(firstPathOnDisk(), "Old\\grandpa.jpg");
 }
 
+// A second path given in full under the folder is rewritten as a first one is, and the journal
+// says so, so that the user can see every change Undo would take back.
+TEST_F(LinkedFamilyTest, SecondPathRewriteIsJournalled) {
+  addFile("C:\\Family\\Photos\\me.jpg");
+  addFile("C:\\Family\\Photos\\b.jpg");
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  b.addMediaLink(MediaLink{fx::kOwnerIndividual, 1, b.pathText("Photos\\me.jpg"), b.pathText("c:\\family\\Photos\\b.jpg")});
+  installFamily(b.build());
+  plainRun();
+
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(lastMessage().text, "Done!");
+  EXPECT_EQ(pathsOf(form_->foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Photos\\b.jpg"}));
+  const std::string journal = fileBytes("C:\\Family\\tree (changed by Corvane).txt");
+  EXPECT_NE(journal.find("Link 1 (its second path), referenced from Rin 1;\r\n"
+                         "  was: c:\\family\\Photos\\b.jpg\r\n"
+                         "  now: .\\Photos\\b.jpg\r\n"
+                         "  why: rewritten relative to the database folder\r\n"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find("Link 1,"), std::string::npos) << "the first path did not change";
+}
+
 // A full path under the folder whose rewrite meets a full disk, at each write the rewrite
 // makes: the link keeps its old path, stays listed as found, and the user hears of the failed
 // write, never "There were no multi-media files found".
