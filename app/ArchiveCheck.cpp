@@ -106,7 +106,7 @@ void TForm1::reportArchive(const std::string& archivePath) {
   // The list the archiver was given (archiveList), each file with the place the collection found.
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, archiveList());
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created.", "Done", vcl::MB_OK);
+    vcl::MessageBox(archivePath + " has been created." + archiveRenamed, "Done", vcl::MB_OK);
   } else {
     vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
   }

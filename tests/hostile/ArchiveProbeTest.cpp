@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -197,6 +198,74 @@ TEST_P(PlantedFileTest, IsNeitherWrittenThroughNorWaitedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Plants, PlantedFileTest, ::testing::ValuesIn(kPlants),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A database named like its own archive ("tree.zip", or "tree.exe" for a self-extracting one):
+// the archive takes another name, the database is left as it is, and the "Done" box says why.
+
+struct OwnName {
+  const char* name;
+  const char* database;
+  const char* answers;
+  const char* archive;  // the archive made
+  const char* usual;    // the name it would have had
+};
+
+const OwnName kOwnNames[] = {
+    {"ZipNamedTreeZip", "C:\\Family\\tree.zip", "OK\n", "C:\\Family\\tree (archive).zip", "C:\\Family\\tree.zip"},
+    {"ZipNamedInOtherCase", "C:\\Family\\TREE.ZIP", "OK\n", "C:\\Family\\TREE (archive).zip",
+     "C:\\Family\\TREE.zip"},
+    // 13: a self-extracting archive.
+    {"SelfExtractingNamedTreeExe", "C:\\Family\\tree.exe", "13\nOK\n", "C:\\Family\\tree (archive).exe",
+     "C:\\Family\\tree.exe"},
+};
+
+void PrintTo(const OwnName& row, std::ostream* out) { *out << row.name; }
+
+class OwnNameTest : public ArchiveProbe, public ::testing::WithParamInterface<OwnName> {};
+
+TEST_P(OwnNameTest, ArchiveNeverReplacesTheDatabase) {
+  const OwnName& row = GetParam();
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host(row.database));
+  const std::string database = corvane::testing::readBytes(host(row.database));
+  const fs::path bin = binFolder("bin");
+  std::ofstream(bin / "SFXWiz32.exe") << "MZ stub";
+
+  hostile::Program& corvane = start(bin, row.database, row.answers);
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_TRUE(corvane::testing::readBytes(host(row.database)) == database) << "the database was replaced";
+  EXPECT_TRUE(shows(corvane, std::string("message box: Done\n| ") + row.archive + " has been created.\n| \n" +
+                                 "| It is not named\n| " + row.usual + ":\n| that is the database itself.\n" +
+                                 "| An archive never takes its place.\n"));
+  const std::string packedName = row.database + std::strlen("C:\\Family\\");
+  EXPECT_EQ(unpacked(row.archive), (Files{{packedName, database}, {"Photos/me.jpg", "family"}}));
+  EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OwnNameTest, ::testing::ValuesIn(kOwnNames),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// Even the other name is the database (a link planted there): nothing is written, and the run
+// says so instead of "Done".
+TEST_F(ArchiveProbe, ArchiveWhoseEveryNameIsTheDatabaseIsRefused) {
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host("C:\\Family\\tree.zip"));
+  const std::string database = corvane::testing::readBytes(host("C:\\Family\\tree.zip"));
+  fs::create_symlink("tree.zip", host("C:\\Family\\tree (archive).zip"));
+  const fs::path bin = binFolder("bin");
+
+  hostile::Program& corvane = start(bin, "C:\\Family\\tree.zip", "OK\n");
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_TRUE(corvane::testing::readBytes(host("C:\\Family\\tree.zip")) == database) << "the database was replaced";
+  EXPECT_TRUE(shows(corvane, "message box: Whoops!\n| The archive was not written:\n| C:\\Family\\tree (archive).zip\n"
+                             "| is the database itself,\n| C:\\Family\\tree.zip.\n"));
+  EXPECT_EQ(corvane.output().find("has been created."), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(host("C:\\Family\\tree (archive).zip")));
+  EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Two runs, interrupted runs.

@@ -78,6 +78,15 @@ std::vector<Message> programMessages() {
       {"no zip.exe", "Whoops!", "Couldn't find zip.exe to create the archive."},
       {"scratch file not written", "Whoops!", "Couldn't write " + kFolder + "1kvr4958.fl\nto create the archive."},
       {"archive made", "Done", kFolder + "tree.zip has been created."},
+      {"archive made under another name", "Done",
+       kFolder + "tree (archive).zip has been created." + texts::kArchiveRenamedStart + kFolder + "tree.zip:\nthat is " +
+           texts::kKeptDatabase + texts::kArchiveRenamedEnd},
+      {"archive refused", "Whoops!",
+       texts::kArchiveRefusedStart + kFolder + "tree (archive).zip\nis " + texts::kKeptDatabase + ",\n" + kFolder +
+           "tree.zip" + texts::kArchiveRefusedEnd},
+      {"listing refused", "Whoops!",
+       texts::kListingRefusedStart + kFolder + "tree (changed by Corvane).txt\nis " + texts::kKeptJournal + ",\n" +
+           kFolder + "tree (changed by Corvane).txt" + texts::kListingRefusedEnd},
       {"file not found", "PAF File Open",
        kFolder + "gone.paf\nFile not found.\nPlease verify the correct file name was given."},
       {"replace", "Save As", kFolder + "tree_listing.txt already exists.\nDo you want to replace it?"},
