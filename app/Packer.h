@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "media/LinkPlace.h"
 #include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "text/Str.h"
@@ -19,6 +20,8 @@ class CPAFDatabase;
 class ChangeJournal;
 class FileList;
 struct MediaLinkRecord;
+struct ListedFile;
+enum class LinkPath;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -57,6 +60,9 @@ class TForm1 : public vcl::TForm {
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
+  // The media files of the archive, as the collection placed them: what the list file names
+  // and what the read-back expects, each real file once.
+  ArchiveFiles archiveFiles;
   std::string databasePath;               // full path of the chosen .paf file
   std::string databaseFolder;             // databasePath up to and including its last separator
   std::string listingFilePath;            // setting: path of the listing file
@@ -143,6 +149,9 @@ class TForm1 : public vcl::TForm {
   void enableMenus(bool enabled);
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
   void reportArchive(const std::string& archivePath);
+  // What the archive is to hold, for both the list file and the read-back: the database, then
+  // archiveFiles.
+  std::vector<ListedFile> archiveList() const;
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
   // Takes the links as the open database holds them, and has the backup made before the
@@ -182,10 +191,12 @@ class TForm1 : public vcl::TForm {
   void createDialogsAndTimer();
   void bindHandlers();
   // The collection of one link record's paths: the first (false when it is missing or
-  // unreadable, and the second is not looked at; a full path under the database folder is
-  // rewritten), then the second (never rewritten).
+  // unreadable, and the second is not looked at), then the second; either, given as a full path
+  // under the database folder, is rewritten to its ".\" form.
   bool collectFirstPath(int n, MediaLinkRecord& link);
-  void collectSecondPath(int n, const MediaLinkRecord& link);
+  void collectSecondPath(int n, MediaLinkRecord& link);
+  // One path of link n, in the lists by where its file is; false when it is missing.
+  bool collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored);
   void startRunFrom(vcl::TMenuItem* item);
   void deleteLists();
 };
