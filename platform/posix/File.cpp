@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/FileRules.h"
+#include "platform/posix/FolderNames.h"
 #include "platform/posix/OpenWriters.h"
 #include "platform/WinPath.h"
 
@@ -115,7 +116,9 @@ bool deleteFile(std::string_view windowsPath) {
   struct stat status {};
   // Deleting a file never takes a folder with it.
   if (lstat(host->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
-  return unlink(host->c_str()) == 0;
+  const bool deleted = unlink(host->c_str()) == 0;
+  forgetFolderOf(*host);
+  return deleted;
 }
 
 }  // namespace platform

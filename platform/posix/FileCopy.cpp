@@ -12,6 +12,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FolderNames.h"
 
 namespace platform {
 namespace {
@@ -98,6 +99,11 @@ std::string copyFileWhole(std::string_view from, std::string_view to, const std:
   const std::optional<std::string> target = toHostPath(to, true);
   if (!target || target->empty() || target->back() == '/') return "the name cannot be used";
   const std::string scratch = *target + kScratchSuffix;
+  // The scratch file and the copy come and go in the target's folder, whatever the outcome.
+  struct FolderChanged {
+    const std::string& path;
+    ~FolderChanged() { forgetFolderOf(path); }
+  } folderChanged{*target};
 
   const int in = openForReading(*source);
   if (in < 0) return reasonOf(errno);
