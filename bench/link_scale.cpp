@@ -11,10 +11,7 @@
 //
 // For each shape it prints the processor time, the growth from one size to the next (10 times
 // the links: linear is 10) and the ratio to the baseline of the same size (linear: about the
-// same at every size). A folder changed less than two seconds before it is read may be read
-// again at a name it lacks (the platform's case look-up cannot yet tell a change made in the
-// same timestamp step), so the families are left to settle before the clock starts, as a family
-// folder copied or unpacked before Corvane is started would be.
+// same at every size).
 //
 //   bench_link_scale [LARGEST [ROUNDS]]   (default 100000 links and 3 rounds; the best of each)
 #include <fcntl.h>
@@ -22,14 +19,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Packer.h"
@@ -46,9 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using corvane::testing::numberedPath;
 using corvane::testing::PafBuilder;
-
-// Longer than the coarsest timestamp step of a file system Corvane meets (FAT: two seconds).
-constexpr auto kSettleTime = std::chrono::milliseconds(2500);
 
 double processorSeconds() {
   rusage usage{};
@@ -199,7 +191,6 @@ int main(int argc, char** argv) {
   prefix.addDrive('C');
   std::vector<Family> families;
   for (int links = 1000; links <= largest; links *= 10) families.push_back(makeFamily(prefix, links));
-  std::this_thread::sleep_for(kSettleTime);
 
   std::vector<Figures> figures(families.size());
   for (int round = 0; round < rounds; ++round) {
