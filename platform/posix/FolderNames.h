@@ -20,9 +20,10 @@
 // that second reading, in the same stamp step as the folder's change before it, is seen from
 // the folder's next change or the next wait for the user on.
 //
-// Memory: at most kMaxFolderNames names are kept; beyond that the folders read longest ago are
-// forgotten (the folder just read is always kept, however large). The whole cache goes at each
-// wait for the user, so it lives no longer than a run's step.
+// Memory: a name kept takes about 140 bytes; at most kMaxFolderNames names (about 75 MB) are
+// kept, and beyond that the folders read longest ago are forgotten (the folder just read is
+// always kept, however large). The whole cache goes at each wait for the user, so it lives no
+// longer than a run's step.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@
 
 namespace platform {
 
-inline constexpr std::size_t kMaxFolderNames = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxFolderNames = std::size_t{1} << 19;
 
 // The entry of the host folder equal to the 1252 name ignoring letter case: none, the one, or
 // (ambiguous) more than one. Entries without a Windows name (see windowsName) do not count.
