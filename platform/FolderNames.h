@@ -11,8 +11,9 @@ namespace platform {
 
 // Forgets the names of every folder: the next look-up reads the disk afresh, and the memory
 // goes. The window calls it whenever the program waits for the user (a message box, a file
-// dialog, a modal form), since anything may change on the disk meanwhile, and a run's lists
-// end with such a wait: no folder's names outlive the run that read them.
+// dialog, a modal form) and when it comes back from the main window's wait (a menu pick, a
+// timer's tick), since anything may change on the disk meanwhile; a run's lists end with such
+// a wait, so no folder's names outlive the run that read them.
 void forgetFolderNames();
 
 // How many times a folder has been read for its names since the program started (on Windows

@@ -16,6 +16,8 @@
 #include "platform/WinPath.h"
 #include "platform/ui/test/TestBackend.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -124,18 +126,53 @@ TEST_F(FolderNames, AFolderIsReadOnceForAllTheNamesLookedForInIt) {
 }
 
 TEST_F(FolderNames, AWaitForTheUserForgetsEveryFolder) {
-  ui::TestBackend ui;
-  // The folder was made just now: its first reading is read once more at the next look-up.
-  ASSERT_EQ(toHostPath("C:\\F\\PHOTO.JPG"), below("F/Photo.jpg"));
-  ASSERT_EQ(toHostPath("C:\\F\\Photo.JPG"), below("F/Photo.jpg"));
-  const std::uint64_t before = folderNameReadings();
-  ASSERT_EQ(toHostPath("C:\\F\\photo.JPG"), below("F/Photo.jpg"));
-  ASSERT_EQ(folderNameReadings(), before) << "the names were not kept";
+  struct Case {
+    const char* name;
+    std::function<void(ui::TestBackend&)> wait;
+  };
+  const Case cases[] = {
+      {"message box",
+       [](ui::TestBackend& ui) {
+         ui.press(vcl::IDOK);
+         vcl::MessageBox("Done!", "-", vcl::MB_OK);
+       }},
+      {"file dialog",
+       [](ui::TestBackend& ui) {
+         ui.cancel();
+         vcl::TOpenDialog dialog(nullptr, "OpenDialog1");
+         dialog.execute();
+       }},
+      {"menu pick",
+       [](ui::TestBackend&) {
+         vcl::TMainMenu menu(nullptr, "menu");
+         auto* item = new vcl::TMenuItem(menu.items(), "Open1", "&Open");
+         item->OnClick = [](vcl::TObject*) {};
+         item->click();
+       }},
+      {"timer tick",
+       [](ui::TestBackend&) {
+         vcl::TTimer timer(nullptr, "Timer1");
+         timer.setInterval(100);
+         timer.OnTimer = [](vcl::TObject*) {};
+         timer.setEnabled(true);
+         timer.tick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forgetFolderNames();
+    ui::TestBackend ui;
+    // The folder was made just now: its first reading is read once more at the next look-up.
+    ASSERT_EQ(toHostPath("C:\\F\\PHOTO.JPG"), below("F/Photo.jpg"));
+    ASSERT_EQ(toHostPath("C:\\F\\Photo.JPG"), below("F/Photo.jpg"));
+    const std::uint64_t before = folderNameReadings();
+    ASSERT_EQ(toHostPath("C:\\F\\photo.JPG"), below("F/Photo.jpg"));
+    ASSERT_EQ(folderNameReadings(), before) << "the names were not kept";
 
-  ui.press(vcl::IDOK);
-  vcl::MessageBox("Done!", "-", vcl::MB_OK);
-  EXPECT_EQ(toHostPath("C:\\F\\photo.JPG"), below("F/Photo.jpg"));
-  EXPECT_EQ(folderNameReadings(), before + 1) << "a name kept from before the message box answered";
+    c.wait(ui);
+    EXPECT_EQ(toHostPath("C:\\F\\photo.JPG"), below("F/Photo.jpg"));
+    EXPECT_EQ(folderNameReadings(), before + 1) << "a name kept from before the wait answered";
+  }
 }
 
 }  // namespace
