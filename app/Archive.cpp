@@ -91,6 +91,26 @@ void TForm1::startArchive() {
     return;
   }
 
+  // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
+  // same rule as the listing file: a dot in a folder name is no extension, and a name without
+  // one gets the suffix appended rather than a bare ".zip" in the folder above.
+  archiveBasePath = std::string(platform::withoutExtension(databasePath));
+  // A database named "tree.zip" (or "tree.exe") would be replaced by its own archive: the
+  // archive takes another name, and the "Done" box says why.
+  archiveRenamed.clear();
+  const std::string usualPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
+  if (const std::optional<KeptFile> kept = keptFileAt(usualPath)) {
+    archiveRenamed = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
+    archiveBasePath += texts::kArchiveMark;
+    const std::string otherPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
+    if (const std::optional<KeptFile> again = keptFileAt(otherPath)) {
+      vcl::MessageBox(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
+                          texts::kArchiveRefusedEnd,
+                      "Whoops!", vcl::MB_OK);
+      return;
+    }
+  }
+
   const std::string list = databasePath.substr(databaseFolder.size()) + "\n" + listedNames(databaseFolder, foundList);
   std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
@@ -105,10 +125,6 @@ void TForm1::startArchive() {
     return;
   }
 
-  // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
-  // same rule as the listing file: a dot in a folder name is no extension, and a name without
-  // one gets the suffix appended rather than a bare ".zip" in the folder above.
-  archiveBasePath = std::string(platform::withoutExtension(databasePath));
   const std::string batchFilePath = databaseFolder + names.batch;
   const std::string batch =
       archiveBatchText(databaseFolder, zipProgramPath, stubProgramPath, archiveBasePath, archiveIsSelfExtracting, names);

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/Packer.h"
+#include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
+#include "platform/FileIdentity.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -187,6 +189,16 @@ std::string TForm1::backupPathOf(const std::string& path) {
 
 std::string TForm1::journalPathOf(const std::string& path) { return stemAndExtension(path).first + kJournalMark; }
 
+std::optional<TForm1::KeptFile> TForm1::keptFileAt(const std::string& path) const {
+  const KeptFile kept[] = {{texts::kKeptDatabase, databasePath},
+                           {texts::kKeptBackup, backupPathOf(databasePath)},
+                           {texts::kKeptJournal, journalPathOf(databasePath)}};
+  for (const KeptFile& file : kept) {
+    if (platform::sameFile(path, file.path)) return file;
+  }
+  return std::nullopt;
+}
+
 void TForm1::dropChangeRecord() {
   delete changeJournal;
   changeJournal = nullptr;
@@ -234,9 +246,10 @@ void TForm1::finishChangeRecord() {
   text += changeJournal->text();
   if (digest) text += stateLine(databasePath, *digest) + "\n";
 
-  platform::deleteFile(journalPath);  // never written through whatever stands at its name
-  std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::create(journalPath);
-  const bool written = file != nullptr && file->write(text) && file->close();
+  // Whole or not at all: a journal cut short by a full disk would describe a run that never
+  // ended so. It replaces whatever stands at its name and is never written through it.
+  platform::deleteFile(journalPath);
+  const bool written = platform::TextFileWriter::writeWhole(journalPath, text);
   if (!written || !digest) {
     vcl::MessageBox("Corvane could not write the list of its changes to\n" + journalPath +
                         "\n\nThey cannot be undone from the File menu. The database\n"
@@ -308,7 +321,10 @@ void TForm1::Undo1Click() {
     vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
-  const std::string reason = platform::copyFileWhole(backup, path, [&hold] { hold.reset(); });
+  // A database reached through a symbolic link (a synced folder) is put back where the link
+  // leads, the link kept: it is that file the run changed.
+  const std::string reason =
+      platform::copyFileWhole(backup, path, [&hold] { hold.reset(); }, platform::AtLink::replaceWhatItLeadsTo);
   if (!reason.empty()) {
     vcl::MessageBox("Corvane could not put back " + path + "\nbecause " + reason +
                         ".\nThe file is as it was. The file as it was before\n"

@@ -3,6 +3,7 @@
 // of a run. One object, Form1, known program-wide: the options dialog reaches the run state
 // through it. The media lists below it are handed what they need (mediaSettings) and never
 // reach back.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class TForm1 : public vcl::TForm {
   std::string markerFilePath;             // the file the archive batch writes last
   std::string archiveBasePath;            // the archive's path without its extension
   std::string archiveRunMark;             // the mark in the scratch file names of that batch
+  std::string archiveRenamed;             // why the archive has not its usual name ("" when it has)
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
@@ -157,6 +159,14 @@ class TForm1 : public vcl::TForm {
   // "C:\F\tree.paf" -> "C:\F\tree (before Corvane).paf" and "C:\F\tree (changed by Corvane).txt".
   static std::string backupPathOf(const std::string& databasePath);
   static std::string journalPathOf(const std::string& databasePath);
+  // The file at `path` when it is one the run keeps safe (the database, its backup, the
+  // journal), judged as files (any spelling, a link to one): how the messages name it
+  // (texts::kKept...) and its path. nullopt for any other file, and for a name nothing holds.
+  struct KeptFile {
+    const char* what;
+    std::string path;
+  };
+  std::optional<KeptFile> keptFileAt(const std::string& path) const;
 
   // The path a recent-file item shows: its caption without the accelerator's mark (the caption
   // is stored back so), with "&&" read as the one "&" of the path.
