@@ -115,7 +115,10 @@ bool renameFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> target = toHostPath(to, true);
   struct stat status {};
   if (!source || !target || lstat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (rename(source->c_str(), target->c_str()) != 0) return false;
+  const bool renamed = rename(source->c_str(), target->c_str()) == 0;
+  forgetFolderOf(*source);
+  forgetFolderOf(*target);
+  if (!renamed) return false;
   // The rename survives a crash once its folder is on the disk. A file system that cannot
   // flush a folder (EINVAL) keeps renames in order by itself.
   const std::string::size_type slash = target->rfind('/');

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/File.h"
 #include "platform/TextFile.h"
 #include "platform/WinPath.h"
 #include "platform/ui/test/TestBackend.h"
@@ -69,6 +70,12 @@ TEST_F(FolderNames, AKeptReadingAnswersAsTheDiskDoesNow) {
       {"name added by Corvane's own write of another spelling", "C:\\F\\Listing.TXT",
        [](const fs::path&) { ASSERT_NE(TextFileWriter::create("c:\\f\\LISTING.txt"), nullptr); }, "C:\\F\\listing.txt",
        "F/LISTING.txt"},
+      {"name added by Corvane's scratch file and rename", "C:\\F\\Journal.txt",
+       [](const fs::path&) { ASSERT_TRUE(TextFileWriter::writeWhole("C:\\F\\journal.TXT", "x")); },
+       "C:\\F\\JOURNAL.txt", "F/journal.TXT"},
+      {"name renamed by Corvane", "C:\\F\\PHOTO.JPG",
+       [](const fs::path&) { ASSERT_TRUE(renameFile("C:\\F\\Photo.jpg", "C:\\F\\Picture.jpg")); },
+       "C:\\F\\photo.JPG", std::nullopt},
       {"name added by another process after a cache miss", "C:\\F\\Later.jpg",
        [](const fs::path& f) { makeElsewhere(f / "later.JPG"); }, "C:\\F\\LATER.jpg", "F/later.JPG"},
       {"name renamed by another process", "C:\\F\\PHOTO.JPG",
