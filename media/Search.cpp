@@ -6,8 +6,9 @@
 // lists (queue, nextQueue, searched) and the rules of FileList::insertPath; they are kept as
 // they are. What makes the search fast beside them, without changing any of it:
 // - searched has a hash set of its paths beside it, for "has this folder been read";
-// - the file names of the missing entries are kept in a hash set, so that a file whose name
-//   stands for no missing entry costs one look-up instead of a walk of missingList;
+// - the missing entries are indexed by file name (MissingIndex.h), so that a file whose name
+//   stands for no missing entry costs one look-up, and one that does costs the entries of its
+//   name, instead of walks of missingList;
 // - the listing tells folders from files, so plain files are never opened as folders;
 // - each queued folder carries its trail (the identities of the folders above it), so that
 //   listing it does not look at every folder above it again for the loop check;
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "media/LinkPlace.h"
+#include "media/MissingIndex.h"
 #include "media/PathParts.h"
 #include "platform/File.h"
 #include "platform/Folder.h"
@@ -61,25 +63,11 @@ struct IdentityHash {
   }
 };
 
-bool hasEntryNamed(const FileList& list, std::string_view name) {
-  if (!list.hasEntries()) return false;
-  for (const FileList* entry = &list; entry != nullptr; entry = entry->next) {
-    if (fileNamePart(viewOf(entry->path)) == name) return true;
-  }
-  return false;
-}
-
-// The file names of missingList's entries. repairFromFile decides by name alone whether a file
-// stands for an entry, so a file of any other name can skip it. It only ever removes entries,
-// and only those of the name it was given: after each call that one name is looked for again.
+// missingList by file name. The repair decides by name alone whether a file stands for an
+// entry, so a file of any other name can skip it.
 class MissingNames {
  public:
-  explicit MissingNames(const FileList& missing) {
-    if (!missing.hasEntries()) return;
-    for (const FileList* entry = &missing; entry != nullptr; entry = entry->next) {
-      names_.emplace(fileNamePart(viewOf(entry->path)));
-    }
-  }
+  explicit MissingNames(FileList& missing) : index_(missing) {}
 
   // Offers the file to the link repair when its name stands for a missing entry and it is a
   // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
@@ -87,19 +75,15 @@ class MissingNames {
   // from the archive. Nor is a file whose path lies in the family folder while the file is
   // elsewhere (a link leading out of the folder): it would pass for a family photo.
   // Returns whether a link record was changed.
-  bool offer(FileList& missing, const std::string& path, const MediaSettings& settings) {
-    const std::string_view name = fileNamePart(path);
-    const auto found = names_.find(name);
-    if (found == names_.end()) return false;
+  bool offer(const std::string& path, const MediaSettings& settings) {
+    if (!index_.hasEntryNamed(fileNamePart(path))) return false;
     if (!platform::fileExists(path)) return false;
     if (placeOfLink(settings.databaseFolder, path).leavesFolder) return false;
-    const bool changed = missing.repairFromFile(path.c_str(), settings);
-    if (!hasEntryNamed(missing, name)) names_.erase(found);
-    return changed;
+    return index_.repairFromFile(path.c_str(), settings);
   }
 
  private:
-  TextSet names_;
+  MissingIndex index_;
 };
 
 // The caller's progress line, shown at a bounded rate (see Search.h), and the watch told of the
@@ -231,7 +215,7 @@ class Search {
         ++progress_.counts.foldersQueued;
       } else {
         ++progress_.counts.filesSeen;
-        if (names_.offer(missing_, item, settings_)) result_.linksChanged = true;
+        if (names_.offer(item, settings_)) result_.linksChanged = true;
       }
     }
     return true;
