@@ -264,6 +264,20 @@ TEST_P(LinkedFolderTest, FileWhoseRealPlaceIsOutsideIsNeverPacked) {
   EXPECT_EQ(files.contains("Photos/a.jpg") ? files.at("Photos/a.jpg") : "", "a family photo");
 }
 
+// The database itself kept in a synced folder and linked into the family folder: the user chose
+// that file, and it is packed with the family's photos, its bytes those of the file it leads to.
+TEST_F(ArchiveRun, DatabaseLinkedFromASyncedFolderIsPacked) {
+  installFamily("C:\\Family\\");
+  fs::create_directories(host("C:\\Synced\\"));
+  fs::rename(host("C:\\Family\\tree.paf"), host("C:\\Synced\\") / "tree.paf");
+  fs::create_symlink("../Synced/tree.paf", host("C:\\Family\\") / "tree.paf");
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  EXPECT_TRUE(fs::is_symlink(host("C:\\Family\\") / "tree.paf"));
+  EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked")),
+            expectedFiles("C:\\Family\\"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkedFolderTest, ::testing::ValuesIn(kLinkedFolders),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 

@@ -225,6 +225,13 @@ const LinkedCase kLinkedLists[] = {
      "photos\\passwd.jpg"},
     {"DotsClimbOut", {}, "tree.paf\r\n..\\Home\\secret.txt\r\n", "..\\Home\\secret.txt"},
     {"LinkThatStaysInside", {{"photos/a.jpg", "../photo1.jpg"}}, "tree.paf\r\nphotos\\a.jpg\r\n", ""},
+    // The list's first line is the database the user opened: kept in a synced folder and linked
+    // in, it is packed. Only a plain name first in the list is taken so.
+    {"DatabaseLinkedFromElsewhereIsPacked", {{"tree.paf", "../Home/secret.txt"}, {"photos/a.jpg", "../photo1.jpg"}},
+     "tree.paf\r\nphotos\\a.jpg\r\n", ""},
+    {"FirstNameInASubfolderIsChecked", {{"photos/grandpa.jpg", "../../Home/secret.txt"}},
+     "photos\\grandpa.jpg\r\ntree.paf\r\n", "photos\\grandpa.jpg"},
+    {"PlainNameAfterTheFirstIsChecked", {{"other.paf", "../Home/secret.txt"}}, "tree.paf\r\nother.paf\r\n", "other.paf"},
 };
 
 void PrintTo(const LinkedCase& c, std::ostream* out) { *out << c.name; }
@@ -234,7 +241,10 @@ class ZipLinked : public ZipExe, public ::testing::WithParamInterface<LinkedCase
 TEST_P(ZipLinked, FileWhoseRealPlaceIsOutsideTheFolderIsRefused) {
   const LinkedCase& c = GetParam();
   prefix_.writeFile("C:\\Home\\secret.txt", "the user's own");
-  for (const auto& [at, target] : c.links) fs::create_symlink(target, family("") / at);
+  for (const auto& [at, target] : c.links) {
+    fs::remove(family("") / at);
+    fs::create_symlink(target, family("") / at);
+  }
   const ToolRun run = zip(c.list);
   if (c.refused.empty()) {
     ASSERT_EQ(run.status, 0) << run.errors;

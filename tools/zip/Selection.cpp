@@ -40,6 +40,15 @@ std::string entryName(std::string_view windowsName) {
   return platform::ansiToUtf8(ansi).value_or("");
 }
 
+namespace {
+
+// A name of a file in the current folder itself: no drive, no separator, no "." or "..".
+bool isPlainFileName(std::string_view windowsName) {
+  return windowsName.find_first_of("\\/:") == std::string_view::npos && windowsName != "." && windowsName != "..";
+}
+
+}  // namespace
+
 Selection selectEntries(const std::vector<std::string>& windowsNames) {
   Selection selection;
   const std::string folder = platform::realHostPath(platform::currentHostFolder());
@@ -57,7 +66,8 @@ Selection selectEntries(const std::vector<std::string>& windowsNames) {
     // The real place is the file's one spelling on either system: the disk's names, "." and
     // ".." and every link resolved.
     const std::string place = platform::realHostPath(*host);
-    if (folder.empty() || place.size() <= folder.size() || !platform::hostPathLeads(folder, place)) {
+    const bool theDatabase = &windowsName == &windowsNames.front() && isPlainFileName(windowsName);
+    if (!theDatabase && (folder.empty() || place.size() <= folder.size() || !platform::hostPathLeads(folder, place))) {
       selection.outside.push_back(windowsName);
       continue;
     }
@@ -66,7 +76,7 @@ Selection selectEntries(const std::vector<std::string>& windowsNames) {
       selection.repeated.push_back(name);
       continue;
     }
-    selection.entries.push_back(Entry{name, *host, folderEntry});
+    selection.entries.push_back(Entry{name, *host, folderEntry, theDatabase});
   }
   return selection;
 }

@@ -21,6 +21,7 @@ struct Entry {
   std::string name;  // entry name, UTF-8
   std::string host;  // the host path it resolved to
   bool folder = false;
+  bool database = false;  // the list's first, plain name: packed where it leads (selectEntries)
 };
 
 struct Selection {
@@ -34,7 +35,10 @@ struct Selection {
 };
 
 // Resolves each name against the current folder; a name whose file's real place (every link
-// resolved) is not below the current folder's real place goes to `outside`. A file named twice,
+// resolved) is not below the current folder's real place goes to `outside`. The first name,
+// when it is a plain file name in the folder itself, is exempt: Corvane's list begins with the
+// database the user opened, which may be a link into a synced folder elsewhere, and the user
+// chose that file. Every other name, and a first one with a folder in it, is checked. A file named twice,
 // in whatever spelling (".\a.jpg" and "a.jpg", "A.JPG" and "a.jpg" for one file on disk, on
 // either system), is taken once, under the first spelling: an archive cannot hold one entry name twice, and unpacked, the file answers
 // to every spelling on Windows. Two different files that would get one entry name keep the

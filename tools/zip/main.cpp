@@ -14,7 +14,9 @@
 // line names nothing and is only reported. A listed file whose real place (every symbolic link,
 // on Windows every reparse point, resolved) is not below the folder zip.exe was started in is
 // refused, named on standard error, before anything is written and again on the opened file:
-// the folder may come from a stranger, its links leading to the user's private files.
+// the folder may come from a stranger, its links leading to the user's private files. The
+// list's first name, when a plain file name, is the database the user opened and is packed
+// wherever it leads (a database kept in a synced folder and linked in).
 // Statuses: 0 done, 10 no temporary file, 12 nothing to pack, 14 the archive could not be
 // written, 15 it could not be created, 16 bad arguments, 18 a listed file could not be read,
 // 19 a listed file lies outside the folder.
@@ -132,10 +134,11 @@ class PendingArchive {
 // Opens a selected file for reading: a regular file, never a FIFO waiting for a writer, and
 // only one that really lies below the folder (its real place as the opened file tells it, so a
 // link changed since the selection cannot lead out). -1 with errno EXDEV when it lies outside.
-int openInput(const std::string& host, const std::string& folder, tools::zip::FileFacts* facts) {
-  const int fd = platform::openHostFile(host, platform::HostOpen::readRegular);
+// The database (Entry::database) is packed wherever it leads.
+int openInput(const tools::zip::Entry& entry, const std::string& folder, tools::zip::FileFacts* facts) {
+  const int fd = platform::openHostFile(entry.host, platform::HostOpen::readRegular);
   if (fd < 0) return -1;
-  const std::string place = platform::realHostPathOfOpen(fd);
+  const std::string place = entry.database ? std::string() : platform::realHostPathOfOpen(fd);
   if (!place.empty() && (place.size() <= folder.size() || !platform::hostPathLeads(folder, place))) {
     platform::closeHost(fd);
     errno = EXDEV;
@@ -209,7 +212,7 @@ int main(int argc, char** argv) {
       if (!writer.addFolder(entry.name, facts)) break;
       continue;
     }
-    const int input = openInput(entry.host, folder, &facts);
+    const int input = openInput(entry, folder, &facts);
     if (input < 0 && errno == EXDEV) {
       say("zip error: " + entry.name + " lies outside the folder being packed (a link leads out of it); no archive written");
       return kOutsideTheFolder;
