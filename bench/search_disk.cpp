@@ -143,14 +143,16 @@ bool searchOnce(const fs::path& databaseHost, const Tree& tree, double* elapsed,
   std::string shown;  // the progress line, as a window would keep its caption
   const auto start = Clock::now();
   const double startProcessor = processorSeconds(RUSAGE_SELF);
-  const SearchResult result =
-      searchForMissingFiles(missing.get(), &found, settings, [&shown](const std::string& text) { shown = text; });
+  int unreadable = 0;
+  const SearchResult result = searchForMissingFiles(
+      missing.get(), &found, settings, [&shown](const std::string& text) { shown = text; },
+      [&unreadable](const std::string&) { ++unreadable; });
   *elapsed = seconds(start);
   *processor = processorSeconds(RUSAGE_SELF) - startProcessor;
 
   int left = 0;
   for (const FileList* entry = missing.get(); entry != nullptr; entry = entry->next) ++left;
-  bool ok = left == kNowhereFiles && result.linksChanged && !result.unreadableFolder;
+  bool ok = left == kNowhereFiles && result.linksChanged && unreadable == 0;
   MediaLinkRecord link;
   TextRecord text;
   for (int i = 0; i < kLostFiles; ++i) {
