@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ArchiveBatch.h"
+#include "app/ArchiveCheck.h"
 #include "app/Packer.h"
 #include "app/PackerTexts.h"
 #include "media/FileList.h"
@@ -47,22 +48,14 @@ void cannotWrite(const std::string& path) {
   vcl::MessageBox("Couldn't write " + path + "\nto create the archive.", "Whoops!", vcl::MB_OK);
 }
 
-// The names zip.exe reads, relative to the database folder: the one resolution of each found
-// link (LinkPlace.h), so the archiver packs the very file the collection found. A file outside
-// the folder never gets here (the run stops first); should one, it is left out.
-std::string listedNames(const std::string& databaseFolder, const FileList* found) {
-  FileList* names = nullptr;
-  for (const FileList* entry = found; entry != nullptr; entry = entry->next) {
-    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
-    if (name.empty()) continue;
-    if (names == nullptr) {
-      names = new FileList(name.c_str());
-    } else {
-      names->append(new FileList(name.c_str()));
-    }
-  }
-  const std::string text = names != nullptr ? listText(names).cStr() : " -- none found --\n";
-  delete names;
+// The list file's text: the names zip.exe reads, relative to the database folder, the database
+// first. After it, as the list has always been written: one media file without a line end,
+// several each with one, none as the line zip.exe only reports.
+std::string listFileText(const std::vector<ListedFile>& files) {
+  std::string text = files.front().listed + "\n";
+  if (files.size() == 1) return text + " -- none found --\n";
+  if (files.size() == 2) return text + files[1].listed;
+  for (std::size_t k = 1; k < files.size(); ++k) text += files[k].listed + "\n";
   return text;
 }
 
@@ -73,6 +66,12 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 }
 
 }  // namespace
+
+std::vector<ListedFile> TForm1::archiveList() const {
+  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
+  for (const ArchiveFile& file : archiveFiles.files()) files.push_back({file.listed, file.fullPath});
+  return files;
+}
 
 void TForm1::startArchive() {
   archiveIsSelfExtracting = selfExtracting;
@@ -91,7 +90,27 @@ void TForm1::startArchive() {
     return;
   }
 
-  const std::string list = databasePath.substr(databaseFolder.size()) + "\n" + listedNames(databaseFolder, foundList);
+  // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
+  // same rule as the listing file: a dot in a folder name is no extension, and a name without
+  // one gets the suffix appended rather than a bare ".zip" in the folder above.
+  archiveBasePath = std::string(platform::withoutExtension(databasePath));
+  // A database named "tree.zip" (or "tree.exe") would be replaced by its own archive: the
+  // archive takes another name, and the "Done" box says why.
+  archiveRenamed.clear();
+  const std::string usualPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
+  if (const std::optional<KeptFile> kept = keptFileAt(usualPath)) {
+    archiveRenamed = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
+    archiveBasePath += texts::kArchiveMark;
+    const std::string otherPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
+    if (const std::optional<KeptFile> again = keptFileAt(otherPath)) {
+      vcl::MessageBox(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
+                          texts::kArchiveRefusedEnd,
+                      "Whoops!", vcl::MB_OK);
+      return;
+    }
+  }
+
+  const std::string list = listFileText(archiveList());
   std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
     triedMark = newRunMark();
@@ -105,10 +124,6 @@ void TForm1::startArchive() {
     return;
   }
 
-  // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
-  // same rule as the listing file: a dot in a folder name is no extension, and a name without
-  // one gets the suffix appended rather than a bare ".zip" in the folder above.
-  archiveBasePath = std::string(platform::withoutExtension(databasePath));
   const std::string batchFilePath = databaseFolder + names.batch;
   const std::string batch =
       archiveBatchText(databaseFolder, zipProgramPath, stubProgramPath, archiveBasePath, archiveIsSelfExtracting, names);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "media/LinkPlace.h"
+#include "app/NamesOnWindows.h"
 #include "app/Packer.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
@@ -40,7 +41,8 @@ std::string archiveEntryName(const std::string& listed) {
   return platform::ansiToUtf8(ansi).value_or("");
 }
 
-std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files) {
+std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files,
+                                         std::vector<std::string>* storedNames) {
   const platform::ZipReadBack archive = platform::readBackZip(archivePath);
   if (!archive.opened) {
     // The archiver refuses to make an archive that would lack a listed file: say which.
@@ -77,6 +79,7 @@ std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const s
     if (!folder && expected.count(entry.name) == 0) {
       problems.push_back({platform::utf8ToAnsi(entry.name).value_or(entry.name), kNotListed});
     }
+    if (!folder && storedNames != nullptr) storedNames->push_back(entry.name);
   }
   return problems;
 }
@@ -103,17 +106,11 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
 }
 
 void TForm1::reportArchive(const std::string& archivePath) {
-  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
-  // The same resolution of each link as the list file the archiver read: the name it was
-  // given, and the file that name leads to.
-  for (const FileList* entry = foundList; entry != nullptr; entry = entry->next) {
-    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
-    if (name.empty()) continue;
-    files.push_back({name, placeOfLink(databaseFolder, entry->path.cStr()).fullPath});
-  }
-  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files);
+  // The list the archiver was given (archiveList), each file with the place the collection found.
+  std::vector<std::string> stored;
+  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, archiveList(), &stored);
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created.", "Done", vcl::MB_OK);
+    vcl::MessageBox(archivePath + " has been created." + archiveRenamed + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
   } else {
     vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
   }

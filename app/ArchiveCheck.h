@@ -24,8 +24,10 @@ std::string archiveEntryName(const std::string& listed);
 // The problems of the archive at the Windows path, against the listed files: none when its
 // directory lists exactly those (folders aside), each entry's data reads back whole, and each
 // entry's CRC and size are those of the file on disk. A whole archive that cannot be read is
-// one problem named by the archive's path.
-std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files);
+// one problem named by the archive's path. storedNames, when given, gets the names of the files
+// the archive's directory holds (UTF-8, "/" between folders), in its order.
+std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files,
+                                         std::vector<std::string>* storedNames = nullptr);
 
 // The message that tells the user what is wrong (problems not empty).
 std::string archiveProblemText(const std::string& archivePath, const std::vector<ArchiveProblem>& problems);

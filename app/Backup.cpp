@@ -3,6 +3,7 @@
 // the backup back. The journal ends with the size and CRC-32 of the database as the run left
 // it; undo refuses when the file is no longer that (PAF changed it since), so that work done in
 // PAF afterwards is never thrown away.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include "app/Packer.h"
+#include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
+#include "platform/FileIdentity.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -120,18 +123,15 @@ class ChangeJournal {
     }
   }
 
-  // Every link whose path text differs from what the journal last saw, recorded with the reason.
+  // Every link whose path text (first or second) differs from what the journal last saw,
+  // recorded with the reason.
   void note(const char* why) {
     for (int n = 1; n <= lastLink(); ++n) {
       Link now;
       if (!read(n, &now)) continue;
       Link& before = links_[n];
-      if (now.pathText == before.pathText) continue;
-      text_ += "Link " + std::to_string(n) + ",";
-      text_ += owner(n);
-      text_ += "  was: " + before.path + "\n";
-      text_ += "  now: " + now.path + "\n";
-      text_ += "  why: " + std::string(why) + "\n\n";
+      noteChange(n, "", before.first, now.first, why);
+      noteChange(n, " (its second path)", before.second, now.second, why);
       before = now;
     }
   }
@@ -139,23 +139,42 @@ class ChangeJournal {
   const std::string& text() const { return text_; }
 
  private:
-  struct Link {
-    int pathText = 0;
+  struct Path {
+    int text = 0;
     std::string path;
   };
+  struct Link {
+    Path first, second;
+  };
+
+  void noteChange(int n, const char* which, const Path& before, const Path& now, const char* why) {
+    if (now.text == before.text) return;
+    text_ += "Link " + std::to_string(n) + which + ",";
+    text_ += owner(n);
+    text_ += "  was: " + before.path + "\n";
+    text_ += "  now: " + now.path + "\n";
+    text_ += "  why: " + std::string(why) + "\n\n";
+  }
 
   int lastLink() const {
     const int count = db_.header.mediaLinkCount;  // a copy: the header is packed
     return std::min(count, db_.MediaLinkSlots());
   }
 
+  Path pathOf(std::int32_t textOffset) {
+    Path path;
+    path.text = textOffset;
+    TextRecord text;
+    const char* stored = textOffset == 0 ? nullptr : db_.GetText(textOffset, &text);
+    path.path = stored == nullptr ? std::string() : stored;
+    return path;
+  }
+
   bool read(int n, Link* link) {
     MediaLinkRecord record;
     if (!db_.ReadMediaLink(&record, n)) return false;
-    link->pathText = record.pathText;
-    TextRecord text;
-    const char* path = record.pathText == 0 ? nullptr : db_.GetText(record.pathText, &text);
-    link->path = path == nullptr ? std::string() : path;
+    link->first = pathOf(record.pathText);
+    link->second = pathOf(record.secondPathText);
     return true;
   }
 
@@ -186,6 +205,16 @@ std::string TForm1::backupPathOf(const std::string& path) {
 }
 
 std::string TForm1::journalPathOf(const std::string& path) { return stemAndExtension(path).first + kJournalMark; }
+
+std::optional<TForm1::KeptFile> TForm1::keptFileAt(const std::string& path) const {
+  const KeptFile kept[] = {{texts::kKeptDatabase, databasePath},
+                           {texts::kKeptBackup, backupPathOf(databasePath)},
+                           {texts::kKeptJournal, journalPathOf(databasePath)}};
+  for (const KeptFile& file : kept) {
+    if (platform::sameFile(path, file.path)) return file;
+  }
+  return std::nullopt;
+}
 
 void TForm1::dropChangeRecord() {
   delete changeJournal;
@@ -234,9 +263,10 @@ void TForm1::finishChangeRecord() {
   text += changeJournal->text();
   if (digest) text += stateLine(databasePath, *digest) + "\n";
 
-  platform::deleteFile(journalPath);  // never written through whatever stands at its name
-  std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::create(journalPath);
-  const bool written = file != nullptr && file->write(text) && file->close();
+  // Whole or not at all: a journal cut short by a full disk would describe a run that never
+  // ended so. It replaces whatever stands at its name and is never written through it.
+  platform::deleteFile(journalPath);
+  const bool written = platform::TextFileWriter::writeWhole(journalPath, text);
   if (!written || !digest) {
     vcl::MessageBox("Corvane could not write the list of its changes to\n" + journalPath +
                         "\n\nThey cannot be undone from the File menu. The database\n"
@@ -308,7 +338,10 @@ void TForm1::Undo1Click() {
     vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
-  const std::string reason = platform::copyFileWhole(backup, path, [&hold] { hold.reset(); });
+  // A database reached through a symbolic link (a synced folder) is put back where the link
+  // leads, the link kept: it is that file the run changed.
+  const std::string reason =
+      platform::copyFileWhole(backup, path, [&hold] { hold.reset(); }, platform::AtLink::replaceWhatItLeadsTo);
   if (!reason.empty()) {
     vcl::MessageBox("Corvane could not put back " + path + "\nbecause " + reason +
                         ".\nThe file is as it was. The file as it was before\n"

@@ -159,6 +159,7 @@ void TForm1::deleteLists() {
   delete outsideList;
   delete foundList;
   missingList = outsideList = foundList = nullptr;
+  archiveFiles.clear();
 }
 
 // Each item shows the full path of one recent file that still exists; the others stay hidden

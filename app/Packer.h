@@ -3,6 +3,7 @@
 // of a run. One object, Form1, known program-wide: the options dialog reaches the run state
 // through it. The media lists below it are handed what they need (mediaSettings) and never
 // reach back.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "media/LinkPlace.h"
 #include "media/MediaSettings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "text/Str.h"
@@ -18,6 +20,8 @@ class CPAFDatabase;
 class ChangeJournal;
 class FileList;
 struct MediaLinkRecord;
+struct ListedFile;
+enum class LinkPath;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -52,9 +56,13 @@ class TForm1 : public vcl::TForm {
   std::string markerFilePath;             // the file the archive batch writes last
   std::string archiveBasePath;            // the archive's path without its extension
   std::string archiveRunMark;             // the mark in the scratch file names of that batch
+  std::string archiveRenamed;             // why the archive has not its usual name ("" when it has)
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
+  // The media files of the archive, as the collection placed them: what the list file names
+  // and what the read-back expects, each real file once.
+  ArchiveFiles archiveFiles;
   std::string databasePath;               // full path of the chosen .paf file
   std::string databaseFolder;             // databasePath up to and including its last separator
   std::string listingFilePath;            // setting: path of the listing file
@@ -141,6 +149,9 @@ class TForm1 : public vcl::TForm {
   void enableMenus(bool enabled);
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box.
   void reportArchive(const std::string& archivePath);
+  // What the archive is to hold, for both the list file and the read-back: the database, then
+  // archiveFiles.
+  std::vector<ListedFile> archiveList() const;
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
   // Takes the links as the open database holds them, and has the backup made before the
@@ -157,6 +168,14 @@ class TForm1 : public vcl::TForm {
   // "C:\F\tree.paf" -> "C:\F\tree (before Corvane).paf" and "C:\F\tree (changed by Corvane).txt".
   static std::string backupPathOf(const std::string& databasePath);
   static std::string journalPathOf(const std::string& databasePath);
+  // The file at `path` when it is one the run keeps safe (the database, its backup, the
+  // journal), judged as files (any spelling, a link to one): how the messages name it
+  // (texts::kKept...) and its path. nullopt for any other file, and for a name nothing holds.
+  struct KeptFile {
+    const char* what;
+    std::string path;
+  };
+  std::optional<KeptFile> keptFileAt(const std::string& path) const;
 
   // The path a recent-file item shows: its caption without the accelerator's mark (the caption
   // is stored back so), with "&&" read as the one "&" of the path.
@@ -172,10 +191,12 @@ class TForm1 : public vcl::TForm {
   void createDialogsAndTimer();
   void bindHandlers();
   // The collection of one link record's paths: the first (false when it is missing or
-  // unreadable, and the second is not looked at; a full path under the database folder is
-  // rewritten), then the second (never rewritten).
+  // unreadable, and the second is not looked at), then the second; either, given as a full path
+  // under the database folder, is rewritten to its ".\" form.
   bool collectFirstPath(int n, MediaLinkRecord& link);
-  void collectSecondPath(int n, const MediaLinkRecord& link);
+  void collectSecondPath(int n, MediaLinkRecord& link);
+  // One path of link n, in the lists by where its file is; false when it is missing.
+  bool collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored);
   void startRunFrom(vcl::TMenuItem* item);
   void deleteLists();
 };

@@ -84,6 +84,28 @@ inline constexpr char kWriteFailedEnd[] =
     "Nothing more was changed in the file, and no archive\n"
     "was made. Make room on the disk, or copy the file\n"
     "to another disk, then run Corvane again.";
+// The files Corvane keeps safe, as the messages below name them: "... is " + one of these +
+// ",\n" + its path.
+inline constexpr char kKeptDatabase[] = "the database itself";
+inline constexpr char kKeptBackup[] = "the backup of the database";
+inline constexpr char kKeptJournal[] = "the list of Corvane's changes to the database";
+// The listing's path is such a file: the listing path, "\nis ", what, ",\n", its path, then this.
+inline constexpr char kListingRefusedStart[] = "The listing file was not written:\n";
+inline constexpr char kListingRefusedEnd[] =
+    ".\n\nCorvane never writes the listing over it. Choose\n"
+    "another name for the listing file in the options.";
+// The archive's usual name is such a file: the archive gets kArchiveMark before its extension,
+// and the "Done" box says why after " has been created.": kArchiveRenamedStart, the usual name,
+// ":\nthat is ", what, kArchiveRenamedEnd.
+inline constexpr char kArchiveMark[] = " (archive)";
+inline constexpr char kArchiveRenamedStart[] = "\n\nIt is not named\n";
+inline constexpr char kArchiveRenamedEnd[] = ".\nAn archive never takes its place.";
+// Even that name is such a file (a link to it): the archive path, "\nis ", what, ",\n", its
+// path, then this.
+inline constexpr char kArchiveRefusedStart[] = "The archive was not written:\n";
+inline constexpr char kArchiveRefusedEnd[] =
+    ".\n\nCorvane never writes an archive over it. Move the\n"
+    "file of the archive's name away, then run Corvane again.";
 inline constexpr char kOutsideStart[] =
     "There is at least one multi-media file referenced\nin this database which isn't in ";
 inline constexpr char kOutsideMiddle[] = "\nor a folder that is subordinate to ";

@@ -91,6 +91,12 @@ void TForm1::showFoundFiles() {
 }
 
 void TForm1::writeListingFile() {
+  if (const std::optional<KeptFile> kept = keptFileAt(listingFilePath)) {
+    vcl::MessageBox(texts::kListingRefusedStart + listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
+                        texts::kListingRefusedEnd,
+                    "Whoops!", vcl::MB_OK);
+    return;
+  }
   if (writeListing(listingFilePath, foundList, missingList)) return;
   vcl::MessageBox("The listing file could not be written:\n" + listingFilePath, "Whoops!", vcl::MB_OK);
 }

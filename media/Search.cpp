@@ -85,13 +85,15 @@ class MissingNames {
   // Offers the file to the link repair when its name stands for a missing entry and it is a
   // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
   // folder that cannot be listed is no photo, and re-pointing a link at it would lose the file
-  // from the archive.
+  // from the archive. Nor is a file whose path lies in the family folder while the file is
+  // elsewhere (a link leading out of the folder): it would pass for a family photo.
   // Returns whether a link record was changed.
   bool offer(FileList& missing, const std::string& path, const MediaSettings& settings) {
     const std::string_view name = fileNamePart(path);
     const auto found = names_.find(name);
     if (found == names_.end()) return false;
     if (!platform::fileExists(path)) return false;
+    if (placeOfLink(settings.databaseFolder, path).leavesFolder) return false;
     const bool changed = missing.repairFromFile(path.c_str(), settings);
     if (!hasEntryNamed(missing, name)) names_.erase(found);
     return changed;

@@ -50,6 +50,11 @@ class File {
 // folder does not exist in this sense.
 bool fileExists(std::string_view windowsPath);
 
+// Renames the regular file at `from` to `to` (both Windows paths, in one folder), replacing
+// whatever file or link stands at `to` (a link is replaced, never followed); the folder is put
+// on the disk afterwards. False when it was not renamed: `to` is then as it was.
+bool renameFile(std::string_view from, std::string_view to);
+
 // Deletes a file by path (a symbolic link itself, not its target); false when it was not
 // deleted. Never deletes a folder.
 bool deleteFile(std::string_view windowsPath);

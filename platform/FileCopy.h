@@ -18,7 +18,13 @@ namespace platform {
 // beforeReplacing, when given, is called once, when the complete copy is on the disk, just
 // before the rename: a caller holding `to` open lets go of it there, since Windows refuses to
 // rename over a file that is open (Linux does not mind).
-std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing = {});
+// atLink says what becomes of a symbolic link at `to` (or on the way to it, for the second):
+// replaced itself by the copy, so that a link planted at a scratch or backup name never sends
+// the bytes elsewhere; or kept, the file it leads to replaced (the scratch file then beside
+// that file), for a database the user reaches through a link, as in a synced folder.
+enum class AtLink { replaceTheLink, replaceWhatItLeadsTo };
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing = {},
+                          AtLink atLink = AtLink::replaceTheLink);
 
 // Size and CRC-32 of a file's bytes.
 struct FileDigest {

@@ -16,6 +16,16 @@ WriteFaultHook& copyHook() {
   return hook;
 }
 
+WriteFaultHook& textHook() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+FlushFaultHook& copyFlushHook() {
+  static FlushFaultHook hook;
+  return hook;
+}
+
 }  // namespace
 
 WriteFaultHook setWriteFaultHook(WriteFaultHook hook) {
@@ -30,7 +40,21 @@ WriteFaultHook setCopyFaultHook(WriteFaultHook hook) {
   return previous;
 }
 
+WriteFaultHook setTextFaultHook(WriteFaultHook hook) {
+  WriteFaultHook previous = std::move(textHook());
+  textHook() = std::move(hook);
+  return previous;
+}
+
+FlushFaultHook setCopyFlushFaultHook(FlushFaultHook hook) {
+  FlushFaultHook previous = std::move(copyFlushHook());
+  copyFlushHook() = std::move(hook);
+  return previous;
+}
+
 const WriteFaultHook& writeFaultHook() { return writeHook(); }
 const WriteFaultHook& copyFaultHook() { return copyHook(); }
+const WriteFaultHook& textFaultHook() { return textHook(); }
+const FlushFaultHook& copyFlushFaultHook() { return copyFlushHook(); }
 
 }  // namespace platform

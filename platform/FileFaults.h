@@ -30,9 +30,25 @@ WriteFaultHook setCopyFaultHook(WriteFaultHook hook);
 
 namespace platform {
 
+// Called when a whole-file copy of FileCopy.h asks the system to put its scratch file on the
+// disk; false makes that flush fail as a failing disk does (EIO), and the system is not asked.
+using FlushFaultHook = std::function<bool()>;
+FlushFaultHook setCopyFlushFaultHook(FlushFaultHook hook);
+
+// The same for text files (TextFile.h: the journal, the listing, the archive's list and batch):
+// called before each TextFileWriter::write, with the offset from the file's start and the
+// size of the bytes as stored (CR LF).
+WriteFaultHook setTextFaultHook(WriteFaultHook hook);
+
+}  // namespace platform
+
+namespace platform {
+
 // Within platform/ only: the hooks as installed (empty when none), for the file units of both
 // systems.
 const WriteFaultHook& writeFaultHook();
 const WriteFaultHook& copyFaultHook();
+const WriteFaultHook& textFaultHook();
+const FlushFaultHook& copyFlushFaultHook();
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // Files written for people or for the command interpreter, in text mode: each "\n" is stored
 // as CR LF.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +24,13 @@ class TextFileWriter {
   // (a file, a link, a FIFO) already stands there. For scratch files a run makes for itself.
   static std::unique_ptr<TextFileWriter> createNew(std::string_view windowsPath);
 
+  // Writes the file whole or not at all: the text goes into a new scratch file beside it
+  // (windowsPath + ".partial", made afresh as createNew makes a file, never through a link or
+  // into a FIFO), which is flushed to the disk and only then renamed over windowsPath. True
+  // when the file holds the whole text; otherwise the file is as it was and no scratch file
+  // is left.
+  static bool writeWhole(std::string_view windowsPath, std::string_view text);
+
   // Appends text, "\n" becoming CR LF. False once any write has failed.
   bool write(std::string_view text);
   // Flushes and closes; false when anything written was lost.
@@ -29,8 +38,12 @@ class TextFileWriter {
 
  private:
   explicit TextFileWriter(int fd) : fd_(fd) {}
+  // How many bytes of the next write reach the file, as FileFaults.h's text hook has it.
+  std::size_t reaching(std::size_t size) const;
+
   int fd_;
   bool ok_ = true;
+  std::uint64_t written_ = 0;  // bytes stored so far
 };
 
 }  // namespace platform

@@ -253,6 +253,18 @@ std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMay
   return std::move(resolved->host);
 }
 
+std::optional<std::string> realPlaceOf(std::string_view windowsPath) {
+  const std::optional<std::string> host = toHostPath(windowsPath);
+  if (!host) return std::nullopt;
+  std::string real = realHostPath(*host);
+  if (real.empty()) return std::nullopt;
+  return real;
+}
+
+bool realPlaceLiesBelow(std::string_view folderPlace, std::string_view place) {
+  return place.size() > folderPlace.size() && hostPathLeads(folderPlace, place);
+}
+
 std::optional<std::string> toWindowsPath(std::string_view hostPath) {
   if (hostPath.empty()) return std::nullopt;
   const std::string tidy = tidyHostPath(hostPath);

@@ -109,6 +109,23 @@ bool fileExists(std::string_view windowsPath) {
   return true;
 }
 
+bool renameFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = toHostPath(from);
+  const std::optional<std::string> target = toHostPath(to, true);
+  struct stat status {};
+  if (!source || !target || lstat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (rename(source->c_str(), target->c_str()) != 0) return false;
+  // The rename survives a crash once its folder is on the disk. A file system that cannot
+  // flush a folder (EINVAL) keeps renames in order by itself.
+  const std::string::size_type slash = target->rfind('/');
+  const std::string folder = slash == 0 ? "/" : target->substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  fsync(fd);
+  close(fd);
+  return true;
+}
+
 bool deleteFile(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath);
   if (!host) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileFaults.h"
+#include "platform/HostPath.h"
 #include "platform/WinPath.h"
 
 namespace platform {
@@ -76,6 +77,15 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size, std::uint64_
   return allowed == size;
 }
 
+// The copy put on the disk.
+bool flushCopy(int fd) {
+  if (copyFlushFaultHook() && !copyFlushFaultHook()()) {
+    errno = EIO;
+    return false;
+  }
+  return fsync(fd) == 0;
+}
+
 // The folder holding a host path, flushed so that a rename in it survives a crash. A file
 // system that cannot flush a folder (EINVAL) keeps renames in order by itself.
 bool flushFolderOf(const std::string& host) {
@@ -92,11 +102,16 @@ bool flushFolderOf(const std::string& host) {
 
 }  // namespace
 
-std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing) {
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing,
+                          AtLink atLink) {
   const std::optional<std::string> source = toHostPath(from);
   if (!source) return "the file is not there";
-  const std::optional<std::string> target = toHostPath(to, true);
+  std::optional<std::string> target = toHostPath(to, true);
   if (!target || target->empty() || target->back() == '/') return "the name cannot be used";
+  if (atLink == AtLink::replaceWhatItLeadsTo) {
+    target = realHostPath(*target);
+    if (target->empty()) return "the file is not there";
+  }
   const std::string scratch = *target + kScratchSuffix;
 
   const int in = openForReading(*source);
@@ -139,7 +154,7 @@ std::string copyFileWhole(std::string_view from, std::string_view to, const std:
   }
   int error = errno;
   close(in);
-  if (ok && (fchmod(out, mode) != 0 || fsync(out) != 0)) {
+  if (ok && (fchmod(out, mode) != 0 || !flushCopy(out))) {
     ok = false;
     error = errno;
   }

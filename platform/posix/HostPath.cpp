@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -84,6 +85,16 @@ std::string realHostPath(const std::string& path) {
   std::string result(resolved);
   std::free(resolved);
   return result;
+}
+
+std::string realHostPathOfOpen(int fd) {
+  // The system's own record of what the descriptor opened, every link resolved.
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string buffer(4096, '\0');
+  const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size() || buffer.front() != '/') return {};
+  buffer.resize(static_cast<std::size_t>(length));
+  return buffer;
 }
 
 bool hostPathLeads(std::string_view folder, std::string_view path) {

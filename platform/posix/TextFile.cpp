@@ -77,8 +77,11 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  const std::string bytes = withCrLf(text);
-  ok_ = writeAll(fd_, bytes);
+  std::string bytes = withCrLf(text);
+  const std::size_t size = bytes.size();
+  bytes.resize(reaching(size));
+  ok_ = writeAll(fd_, bytes) && bytes.size() == size;  // fewer bytes: the disk is full
+  written_ += bytes.size();
   return ok_;
 }
 

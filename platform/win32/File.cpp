@@ -107,6 +107,22 @@ bool fileExists(std::string_view windowsPath) {
   return true;
 }
 
+bool renameFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = toHostPath(from);
+  const std::optional<std::string> target = toHostPath(to, true);
+  if (!source || !target) return false;
+  const std::optional<std::wstring> wideSource = win32::apiPath(*source);
+  const std::optional<std::wstring> wideTarget = win32::apiPath(*target);
+  if (!wideSource || !wideTarget) return false;
+  const DWORD attributes = GetFileAttributesW(wideSource->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return false;
+  }
+  // MoveFileExW replaces a symbolic link at the target itself, never the file it leads to.
+  return MoveFileExW(wideSource->c_str(), wideTarget->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool deleteFile(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath);
   if (!host) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/FileFaults.h"
+#include "platform/HostPath.h"
 #include "platform/WinPath.h"
 #include "platform/win32/WideText.h"
 
@@ -77,13 +78,27 @@ bool writeAll(HANDLE file, const unsigned char* bytes, std::size_t size, std::ui
   return allowed == size;
 }
 
+// The copy put on the disk.
+bool flushCopy(HANDLE file) {
+  if (copyFlushFaultHook() && !copyFlushFaultHook()()) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return false;
+  }
+  return FlushFileBuffers(file) != 0;
+}
+
 }  // namespace
 
-std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing) {
+std::string copyFileWhole(std::string_view from, std::string_view to, const std::function<void()>& beforeReplacing,
+                          AtLink atLink) {
   const std::optional<std::string> source = toHostPath(from);
   if (!source) return "the file is not there";
-  const std::optional<std::string> target = toHostPath(to, true);
+  std::optional<std::string> target = toHostPath(to, true);
   if (!target || target->empty() || target->back() == '\\' || target->back() == '/') return "the name cannot be used";
+  if (atLink == AtLink::replaceWhatItLeadsTo) {
+    target = realHostPath(*target);
+    if (target->empty()) return "the file is not there";
+  }
   const std::optional<std::wstring> wideSource = win32::apiPath(*source);
   const std::optional<std::wstring> wideTarget = win32::apiPath(*target);
   if (!wideSource || !wideTarget) return "the name cannot be used";
@@ -128,7 +143,7 @@ std::string copyFileWhole(std::string_view from, std::string_view to, const std:
   }
   DWORD error = ok ? ERROR_SUCCESS : GetLastError();
   CloseHandle(in);
-  if (ok && !FlushFileBuffers(out)) {
+  if (ok && !flushCopy(out)) {
     ok = false;
     error = GetLastError();
   }

@@ -64,7 +64,9 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  const std::string bytes = withCrLf(text);
+  std::string bytes = withCrLf(text);
+  const std::size_t size = bytes.size();
+  bytes.resize(reaching(size));
   const HANDLE handle = win32::handleOf(fd_);
   std::size_t done = 0;
   while (ok_ && done < bytes.size()) {
@@ -72,6 +74,8 @@ bool TextFileWriter::write(std::string_view text) {
     ok_ = WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &moved, nullptr) && moved > 0;
     done += moved;
   }
+  written_ += done;
+  ok_ = ok_ && done == size;  // fewer bytes: the disk is full
   return ok_;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -149,6 +150,100 @@ INSTANTIATE_TEST_SUITE_P(Links, PackProbeTest, ::testing::ValuesIn(kPackProbes),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// Names a Linux family folder holds and Windows cannot: two files whose names differ only in
+// letter case, and names Windows keeps for its devices. They are packed (the archive is whole,
+// and any unzip on Linux or a Mac unpacks them), and the "Done" box names each with what is
+// wrong, because the self-extractor on the relative's Windows refuses them.
+
+struct WindowsNameProbe {
+  const char* name;
+  Files files;                     // Windows path -> bytes; each also a link, as in the folder
+  std::vector<std::string> notes;  // the lines that name the files; none: no note at all
+};
+
+const WindowsNameProbe kWindowsNameProbes[] = {
+    {"CaseTwins",
+     {{"C:\\Family\\Photos\\Smith.jpg", "John Smith"}, {"C:\\Family\\Photos\\smith.jpg", "Jane smith"}},
+     {"Photos\\smith.jpg: Windows takes it for Photos\\Smith.jpg (the names differ only in letter case)."}},
+    {"CaseTwinsThroughTheFolder",
+     {{"C:\\Family\\Photos\\a.jpg", "first"}, {"C:\\Family\\PHOTOS\\A.JPG", "second"}},
+     {"Photos\\a.jpg: Windows takes it for PHOTOS\\A.JPG (the names differ only in letter case)."}},
+    {"DeviceNames",
+     {{"C:\\Family\\Photos\\Con.jpg", "c"},
+      {"C:\\Family\\aux.png", "a"},
+      {"C:\\Family\\Scans\\NUL.txt", "n"},
+      {"C:\\Family\\lpt1.tar.gz", "l"},
+      {"C:\\Family\\Com9\\x.jpg", "x"}},
+     {"Com9\\x.jpg: Windows keeps the name \"Com9\" for a device.",
+      "Photos\\Con.jpg: Windows keeps the name \"Con\" for a device.",
+      "Scans\\NUL.txt: Windows keeps the name \"NUL\" for a device.",
+      "aux.png: Windows keeps the name \"aux\" for a device.",
+      "lpt1.tar.gz: Windows keeps the name \"lpt1\" for a device."}},
+    // Near misses Windows holds: no note.
+    {"NamesWindowsHolds",
+     {{"C:\\Family\\Console.jpg", "1"},
+      {"C:\\Family\\COM10.jpg", "2"},
+      {"C:\\Family\\nul2.txt", "3"},
+      {"C:\\Family\\Photos\\me.jpg", "4"},
+      {"C:\\Family\\Scans\\ME.JPG", "5"},
+      {"C:\\Family\\Photos\\me.jpg.jpg", "6"}},
+     {}},
+};
+
+void PrintTo(const WindowsNameProbe& probe, std::ostream* out) { *out << probe.name; }
+
+class WindowsNameProbeTest : public ArchiveProbe, public ::testing::WithParamInterface<WindowsNameProbe> {};
+
+TEST_P(WindowsNameProbeTest, DoneBoxNamesEachFileWindowsCannotUnpack) {
+  const WindowsNameProbe& row = GetParam();
+  std::vector<std::string> links;
+  Files packed;
+  for (const auto& [path, bytes] : row.files) {
+    addFile(path, bytes);
+    links.push_back(path.substr(sizeof("C:\\Family\\") - 1));
+    std::string entry = links.back();
+    for (char& c : entry) c = c == '\\' ? '/' : c;
+    packed[entry] = bytes;
+  }
+  familyLinking(links).writeTo(host(kDatabase));
+
+  hostile::Program& corvane = start(binFolder("bin"), kDatabase, "OK\n");
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  std::string box = kArchiveCreated;
+  if (!row.notes.empty()) {
+    box += "| \n| On Windows, these files will not unpack:\n| \n";
+    for (const std::string& line : row.notes) box += "| " + line + "\n";
+    box += "| \n| To send the archive to someone who uses Windows, rename these\n"
+           "| files (and re-point their links in PAF), then run Corvane again.\n";
+  }
+  EXPECT_TRUE(shows(corvane, box + "? answer: "));
+  // Packed all the same: the archive is whole.
+  packed["tree.paf"] = corvane::testing::readBytes(host(kDatabase));
+  EXPECT_EQ(unpacked("C:\\Family\\tree.zip"), packed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WindowsNameProbeTest, ::testing::ValuesIn(kWindowsNameProbes),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// A photo changed on the disk after it was packed, its size kept: the read-back compares the
+// bytes (by CRC), not the size alone, and the archive is not reported as created.
+TEST_F(ArchiveProbe, FileChangedToOtherBytesOfItsSizeIsReportedAsDiffering) {
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host(kDatabase));
+  const fs::path bin = binFolder("bin");
+  writeScript(bin / "zip.exe", "'" CORVANE_BIN_FOLDER "/zip.exe' \"$@\" || exit $?\nprintf FAMILY >Photos/me.jpg\n");
+
+  hostile::Program& corvane = start(bin, kDatabase, "OK\n");
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\Photos\\me.jpg")), "FAMILY");
+  EXPECT_TRUE(shows(corvane, "message box: Whoops!\n| The archive C:\\Family\\tree.zip is not complete:\n| \n"
+                             "| Photos\\me.jpg in the archive differs from the file on the disk.\n"));
+  EXPECT_EQ(corvane.output().find("has been created."), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Files planted where Corvane writes: the scratch files of earlier versions' fixed names and the
 // listing file. None is written through, none makes the run wait.
 
@@ -197,6 +292,74 @@ TEST_P(PlantedFileTest, IsNeitherWrittenThroughNorWaitedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Plants, PlantedFileTest, ::testing::ValuesIn(kPlants),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A database named like its own archive ("tree.zip", or "tree.exe" for a self-extracting one):
+// the archive takes another name, the database is left as it is, and the "Done" box says why.
+
+struct OwnName {
+  const char* name;
+  const char* database;
+  const char* answers;
+  const char* archive;  // the archive made
+  const char* usual;    // the name it would have had
+};
+
+const OwnName kOwnNames[] = {
+    {"ZipNamedTreeZip", "C:\\Family\\tree.zip", "OK\n", "C:\\Family\\tree (archive).zip", "C:\\Family\\tree.zip"},
+    {"ZipNamedInOtherCase", "C:\\Family\\TREE.ZIP", "OK\n", "C:\\Family\\TREE (archive).zip",
+     "C:\\Family\\TREE.zip"},
+    // 13: a self-extracting archive.
+    {"SelfExtractingNamedTreeExe", "C:\\Family\\tree.exe", "13\nOK\n", "C:\\Family\\tree (archive).exe",
+     "C:\\Family\\tree.exe"},
+};
+
+void PrintTo(const OwnName& row, std::ostream* out) { *out << row.name; }
+
+class OwnNameTest : public ArchiveProbe, public ::testing::WithParamInterface<OwnName> {};
+
+TEST_P(OwnNameTest, ArchiveNeverReplacesTheDatabase) {
+  const OwnName& row = GetParam();
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host(row.database));
+  const std::string database = corvane::testing::readBytes(host(row.database));
+  const fs::path bin = binFolder("bin");
+  std::ofstream(bin / "SFXWiz32.exe") << "MZ stub";
+
+  hostile::Program& corvane = start(bin, row.database, row.answers);
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_TRUE(corvane::testing::readBytes(host(row.database)) == database) << "the database was replaced";
+  EXPECT_TRUE(shows(corvane, std::string("message box: Done\n| ") + row.archive + " has been created.\n| \n" +
+                                 "| It is not named\n| " + row.usual + ":\n| that is the database itself.\n" +
+                                 "| An archive never takes its place.\n"));
+  const std::string packedName = row.database + std::strlen("C:\\Family\\");
+  EXPECT_EQ(unpacked(row.archive), (Files{{packedName, database}, {"Photos/me.jpg", "family"}}));
+  EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OwnNameTest, ::testing::ValuesIn(kOwnNames),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// Even the other name is the database (a link planted there): nothing is written, and the run
+// says so instead of "Done".
+TEST_F(ArchiveProbe, ArchiveWhoseEveryNameIsTheDatabaseIsRefused) {
+  addFile("C:\\Family\\Photos\\me.jpg", "family");
+  familyLinking({"Photos\\me.jpg"}).writeTo(host("C:\\Family\\tree.zip"));
+  const std::string database = corvane::testing::readBytes(host("C:\\Family\\tree.zip"));
+  fs::create_symlink("tree.zip", host("C:\\Family\\tree (archive).zip"));
+  const fs::path bin = binFolder("bin");
+
+  hostile::Program& corvane = start(bin, "C:\\Family\\tree.zip", "OK\n");
+  corvane.wait(kRunTimeout);
+  ASSERT_TRUE(corvane.exited()) << corvane.output();
+  EXPECT_TRUE(corvane::testing::readBytes(host("C:\\Family\\tree.zip")) == database) << "the database was replaced";
+  EXPECT_TRUE(shows(corvane, "message box: Whoops!\n| The archive was not written:\n| C:\\Family\\tree (archive).zip\n"
+                             "| is the database itself,\n| C:\\Family\\tree.zip.\n"));
+  EXPECT_EQ(corvane.output().find("has been created."), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(host("C:\\Family\\tree (archive).zip")));
+  EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Two runs, interrupted runs.

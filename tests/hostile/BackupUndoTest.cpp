@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/FileCopy.h"
 #include "platform/FileFaults.h"
@@ -283,6 +286,188 @@ TEST_F(BackupUndoTest, UndoCancelledOrFailingLeavesTheDatabase) {
   // The journal is still there: undo can be tried again, and works.
   undo();
   EXPECT_EQ(databaseBytes(), original_.bytes());
+}
+
+}  // namespace
+
+namespace {
+
+// A journal cut short would tell undo of a state the run never left: it is whole or absent.
+struct JournalFault {
+  const char* name;
+  std::size_t (*reaching)(std::size_t size);
+};
+const JournalFault kJournalFaults[] = {
+    {"NothingReachesTheDisk", [](std::size_t) -> std::size_t { return 0; }},
+    {"HalfReachesTheDisk", [](std::size_t size) { return size / 2; }},
+    {"AllButTheLastByteReachTheDisk", [](std::size_t size) { return size - 1; }},
+};
+
+TEST_F(BackupUndoTest, JournalOnAFullDiskIsWholeOrAbsent) {
+  for (const JournalFault& fault : kJournalFaults) {
+    SCOPED_TRACE(fault.name);
+    installFamily(original_);
+    platform::setTextFaultHook([&fault](std::int64_t, std::size_t size) { return fault.reaching(size); });
+    const std::vector<ui::Shown> boxes = repairRun(1);
+    platform::setTextFaultHook({});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text.rfind("Corvane could not write the list of its changes to\n" + std::string(kJournal), 0), 0u)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[1].text, "Done!");
+    EXPECT_FALSE(isThere(prefix_.host(kJournal))) << "a journal cut short is left";
+    EXPECT_FALSE(isThere(prefix_.host(std::string(kJournal) + ".partial")));
+    EXPECT_TRUE(fileBytes(kBackup) == original_.bytes());
+    // Undo has nothing to go by, says so, and leaves the repaired file.
+    const std::string repaired = databaseBytes();
+    const std::vector<ui::Shown> refused = undo();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].text.find("no record"), std::string::npos) << refused[0].text;
+    EXPECT_TRUE(databaseBytes() == repaired) << "undo changed the file";
+    if (HasFailure()) return;
+  }
+}
+
+// A database reached through a symbolic link (a synced folder): the run changes the file the
+// link leads to, so undo puts that file back and keeps the link.
+struct LinkedDatabase {
+  const char* name;
+  const char* realPath;                                // where the file really is
+  std::string (*linkText)(const corvane::testing::TempPrefix& prefix);  // what the link says
+};
+const LinkedDatabase kLinkedDatabases[] = {
+    {"RelativeLink", "D:\\Sync\\tree.paf",
+     [](const corvane::testing::TempPrefix& prefix) {
+       return std::filesystem::relative(prefix.host("D:\\Sync\\tree.paf"), prefix.host("C:\\Family")).string();
+     }},
+    {"AbsoluteLink", "D:\\Sync\\tree.paf",
+     [](const corvane::testing::TempPrefix& prefix) { return prefix.host("D:\\Sync\\tree.paf").string(); }},
+    {"LinkInTheSameFolder", "C:\\Family\\tree-synced.paf",
+     [](const corvane::testing::TempPrefix&) { return std::string("tree-synced.paf"); }},
+};
+
+TEST_F(BackupUndoTest, UndoThroughALinkPutsBackTheFileTheLinkLeadsTo) {
+  for (const LinkedDatabase& linked : kLinkedDatabases) {
+    SCOPED_TRACE(linked.name);
+    std::filesystem::remove(prefix_.host(kDatabase));
+    std::filesystem::remove(prefix_.host(kBackup));
+    prefix_.writeFile(linked.realPath, original_.bytes());
+    std::filesystem::create_symlink(linked.linkText(prefix_), prefix_.host(kDatabase));
+
+    ASSERT_EQ(repairRun().back().text, "Done!");
+    ASSERT_TRUE(fileBytes(linked.realPath) != original_.bytes()) << "the run did not write through the link";
+    EXPECT_TRUE(fileBytes(kBackup) == original_.bytes());
+
+    const std::vector<ui::Shown> boxes = undo();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "C:\\Family\\tree.paf\nis as it was before Corvane's last run.");
+    EXPECT_TRUE(fileBytes(linked.realPath) == original_.bytes()) << "the file the link leads to keeps the run's changes";
+    EXPECT_TRUE(std::filesystem::is_symlink(prefix_.host(kDatabase))) << "the link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(prefix_.host(kDatabase)).string(), linked.linkText(prefix_));
+    EXPECT_FALSE(isThere(prefix_.host(std::string(kDatabase) + ".partial")));
+    EXPECT_FALSE(isThere(prefix_.host(std::string(linked.realPath) + ".partial")));
+    std::filesystem::remove(prefix_.host(kDatabase));
+    std::filesystem::remove(prefix_.host(linked.realPath));
+    if (HasFailure()) return;
+  }
+}
+
+// Runs an action when a question (OK or Cancel) comes up, before the test backend answers it:
+// what another program does while the user reads.
+class WhileAsked : public vcl::Backend {
+ public:
+  WhileAsked(ui::TestBackend& script, std::function<void()> action)
+      : script_(script), action_(std::move(action)), previous_(vcl::setBackend(this)) {}
+  ~WhileAsked() override { vcl::setBackend(previous_); }
+  int messageBox(const std::string& text, const std::string& caption, unsigned buttons) override {
+    if (buttons == vcl::MB_OKCANCEL && action_) std::exchange(action_, nullptr)();
+    return script_.messageBox(text, caption, buttons);
+  }
+  std::optional<vcl::FileDialogChoice> runFileDialog(const vcl::TOpenDialog& dialog) override {
+    return script_.runFileDialog(dialog);
+  }
+  void runModal(vcl::TForm& form) override { script_.runModal(form); }
+  void runMainLoop(vcl::TApplication& app) override { script_.runMainLoop(app); }
+  void processMessages() override { script_.processMessages(); }
+  void formShown(vcl::TForm& form) override { script_.formShown(form); }
+  void repaint(vcl::TControl& control) override { script_.repaint(control); }
+  void timerChanged(vcl::TTimer& timer) override { script_.timerChanged(timer); }
+
+ private:
+  ui::TestBackend& script_;
+  std::function<void()> action_;
+  vcl::Backend* previous_;
+};
+
+TEST_F(BackupUndoTest, UndoRefusesWhenTheDatabaseChangesWhileItAsks) {
+  ASSERT_EQ(repairRun().back().text, "Done!");
+  std::string changed;
+  std::vector<ui::Shown> boxes;
+  {
+    ui::TestBackend ui;
+    ui.pick(kDatabase).press(vcl::IDOK).press(vcl::IDOK);
+    const WhileAsked paf(ui, [&] {
+      flipLastByte(*this, prefix_);
+      changed = databaseBytes();
+    });
+    form_->Undo1Click();
+    boxes = ui.shown(ui::Shown::Kind::MessageBox);
+    EXPECT_TRUE(ui.unusedSteps().empty());
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].buttons, static_cast<unsigned>(vcl::MB_OKCANCEL));
+  EXPECT_NE(boxes[1].text.find("has changed since Corvane changed it"), std::string::npos) << boxes[1].text;
+  EXPECT_TRUE(databaseBytes() == changed) << "undo put the backup over the changed file";
+  EXPECT_TRUE(isThere(prefix_.host(kJournal)));
+}
+
+// The backup and undo's copy reach the disk before they replace anything: a flush that fails
+// leaves the file they were to replace as it was, and the user is told.
+class FlushTest : public BackupUndoTest {
+ public:
+  std::vector<ui::Shown> runRepair(int extraBoxes) { return repairRun(extraBoxes); }
+  std::vector<ui::Shown> runUndo() { return undo(); }
+};
+
+struct FailingFlush {
+  const char* name;
+  const char* target;
+  void (*arrange)(FlushTest& test);  // before the copy
+  std::vector<ui::Shown> (*act)(FlushTest& test);
+  const char* told;  // a part of the box that says so
+};
+const FailingFlush kFailingFlushes[] = {
+    {"Backup", kBackup, [](FlushTest&) {}, [](FlushTest& test) { return test.runRepair(1); },
+     "as\nC:\\Family\\tree (before Corvane).paf\nbecause the disk failed"},
+    {"UndosCopy", kDatabase, [](FlushTest& test) { EXPECT_EQ(test.runRepair(0).back().text, "Done!"); },
+     [](FlushTest& test) { return test.runUndo(); }, "could not put back C:\\Family\\tree.paf\nbecause the disk failed"},
+};
+
+TEST_F(FlushTest, CopiesReachTheDiskBeforeTheyReplaceAFile) {
+  for (const FailingFlush& flush : kFailingFlushes) {
+    SCOPED_TRACE(flush.name);
+    installFamily(original_);
+    prefix_.writeFile(kBackup, "an earlier run's backup");
+    flush.arrange(*this);
+    const std::string before = fileBytes(flush.target);
+    int flushes = 0;
+    std::string atFlush;
+    platform::setCopyFlushFaultHook([&] {
+      ++flushes;
+      atFlush = fileBytes(flush.target);
+      return false;
+    });
+    const std::vector<ui::Shown> boxes = flush.act(*this);
+    platform::setCopyFlushFaultHook({});
+    EXPECT_EQ(flushes, 1);
+    EXPECT_TRUE(atFlush == before) << "the copy replaced the file before it was flushed";
+    EXPECT_TRUE(fileBytes(flush.target) == before) << "the file was replaced";
+    ASSERT_FALSE(boxes.empty());
+    bool told = false;
+    for (const ui::Shown& box : boxes) told = told || box.text.find(flush.told) != std::string::npos;
+    EXPECT_TRUE(told) << boxes.front().text;
+    EXPECT_FALSE(isThere(prefix_.host(std::string(flush.target) + ".partial")));
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "platform/FileCopy.h"
 #include "platform/FileFaults.h"
+#include "platform/FileIdentity.h"
+#include "platform/TextFile.h"
 #include "tests/platform/FileTestSupport.h"
 
 namespace platform {
@@ -131,6 +133,60 @@ TEST_F(FileTest, DeleteFileTakesFilesOnly) {
   EXPECT_FALSE(deleteFile(kTree));
   EXPECT_FALSE(deleteFile("C:\\Family\\Photos"));
   EXPECT_TRUE(fs::exists(prefix_.host("C:\\Family\\Photos\\a.jpg")));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// One file is one file however its path is spelt; two files are two however alike their names.
+TEST_F(FileTest, SameFileIsToldByTheDiskNeverByTheText) {
+  prefix_.writeFile("C:\\Family\\tree.zip", "0123456789");  // the same bytes, another file
+  prefix_.writeFile("C:\\Family\\Photos\\a.jpg", "a");
+  struct Pair {
+    const char* first;
+    const char* second;
+    bool same;
+  };
+  const Pair pairs[] = {
+      {kTree, kTree, true},
+      {kTree, "c:\\family\\TREE.PAF", true},
+      {kTree, "C:\\Family\\.\\tree.paf", true},
+      {kTree, "C:\\Family\\Photos\\..\\tree.paf", true},
+      {kTree, "C:/Family/tree.paf", true},
+      {kTree, "C:\\Family\\tree.zip", false},
+      {kTree, "C:\\Family\\Photos\\a.jpg", false},
+      {kTree, "C:\\Family\\absent.paf", false},  // a name nothing holds is no file
+      {"C:\\Family\\absent.paf", "C:\\Family\\absent.paf", false},
+  };
+  for (const Pair& pair : pairs) {
+    EXPECT_EQ(sameFile(pair.first, pair.second), pair.same) << pair.first << " and " << pair.second;
+  }
+}
+
+// A text file written whole replaces the file at once, or leaves it as it was.
+TEST_F(FileTest, TextWrittenWholeOrNotAtAll) {
+  prefix_.writeFile("C:\\Family\\journal.txt", "the old journal");
+  struct Fault {
+    std::size_t (*reaching)(std::size_t size);
+    bool whole;
+  };
+  const Fault faults[] = {
+      {[](std::size_t) -> std::size_t { return 0; }, false},
+      {[](std::size_t size) { return size - 1; }, false},
+      {[](std::size_t size) { return size; }, true},
+  };
+  for (const Fault& fault : faults) {
+    setTextFaultHook([&fault](std::int64_t, std::size_t size) { return fault.reaching(size); });
+    const bool written = TextFileWriter::writeWhole("C:\\Family\\journal.txt", "line one\nline two\n");
+    setTextFaultHook({});
+    EXPECT_EQ(written, fault.whole);
+    EXPECT_EQ(corvane::testing::readBytes(prefix_.host("C:\\Family\\journal.txt")),
+              fault.whole ? "line one\r\nline two\r\n" : "the old journal");
+    EXPECT_FALSE(fs::exists(prefix_.host("C:\\Family\\journal.txt.partial")));
+  }
 }
 
 }  // namespace

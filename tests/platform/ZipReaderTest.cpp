@@ -26,6 +26,7 @@ struct Spoiling {
   bool directoryRead;
   bool pafIntact;
   bool photoIntact;
+  std::uint64_t pafSize = 5000;  // as the directory records it
 };
 const Spoiling kSpoilings[] = {
     {"Intact", "true", true, true, true},
@@ -36,6 +37,11 @@ const Spoiling kSpoilings[] = {
      "/usr/bin/python3 -c 'd = bytearray(open(\"tree.zip\", \"rb\").read()); d[d.index(b\"photo bytes\")] ^= 1; "
      "open(\"tree.zip\", \"wb\").write(d)'",
      true, true, false},
+    // tree.paf inflates whole, CRC and all, but to one byte less than its recorded size.
+    {"DeflatedSizeRecordedTooBig",
+     "/usr/bin/python3 -c 'd = bytearray(open(\"tree.zip\", \"rb\").read()); c = d.index(b\"PK\\x01\\x02\"); d[c + 24] += 1; "
+     "open(\"tree.zip\", \"wb\").write(d)'",
+     true, false, true, 5001},
     {"DirectoryCutOff", "/usr/bin/truncate -s -40 tree.zip", false, false, false},
     {"NotAnArchive", "echo 'just text' >tree.zip", false, false, false},
 };
@@ -58,7 +64,7 @@ TEST(ZipReader, ReadsBackWhatIsWholeAndFindsWhatIsSpoilt) {
     if (spoiling.directoryRead) {
       ASSERT_EQ(back.entries.size(), 2u);
       EXPECT_EQ(back.entries[0].name, "tree.paf");
-      EXPECT_EQ(back.entries[0].size, 5000u);
+      EXPECT_EQ(back.entries[0].size, spoiling.pafSize);
       EXPECT_EQ(back.entries[0].dataIntact, spoiling.pafIntact);
       EXPECT_EQ(back.entries[1].name, "Photos/a.jpg");
       EXPECT_EQ(back.entries[1].dataIntact, spoiling.photoIntact);

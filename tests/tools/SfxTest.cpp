@@ -201,6 +201,13 @@ const DamageCase kDamages[] = {
        const std::size_t inTreeData = directoryOffset(a) - 30;
        return flipAt(std::move(a), inTreeData);
      }, nullptr, "damaged", "tree.paf"},
+    // The data inflates whole to its recorded size; only the CRC tells it is not what was packed.
+    {"DeflatedEntrysCrcDiffers",
+     [](std::string a) {
+       const std::size_t second = directoryOffset(a) + 46 + sizeof("Photos/photo.jpg") - 1 + 9;  // tree.paf's header
+       return flipAt(std::move(a), second + 16);
+     },
+     nullptr, "its CRC does not match", "tree.paf"},
     {"LocalHeaderSignatureGone", [](std::string a) { return flipAt(std::move(a), 0); }, nullptr, "damaged", "Photos/photo.jpg"},
     {"RecordedSizeTooBig",
      [](std::string a) {
@@ -299,6 +306,101 @@ TEST_F(SelfExtractor, ExistingFileIsReplacedOnlyWithOverwrite) {
   EXPECT_EQ(replaced.status, 0) << replaced.errors;
   EXPECT_EQ(replaced.output, "Unpacked 2 files into " + corvane::testing::windowsPathOf(target()) + "\r\n");
   EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/tree.paf", kDatabase}, {"unpacked/Photos/photo.jpg", kPhoto}}));
+}
+
+// Names Windows takes for one: a later entry whose name equals an earlier one's but for letter
+// case is refused, never written over it; and an entry named like the part file of a later one
+// keeps its bytes (the part file takes a name no entry has, never over a file).
+struct TwinCase {
+  const char* name;
+  Files entries;
+  std::map<std::string, std::string> written;  // below box/
+  std::vector<std::string> refused;           // entry names, in order
+};
+
+const TwinCase kTwins[] = {
+    {"CaseTwinsInOneFolder",
+     {{"Photos/Smith.jpg", "John Smith"}, {"Photos/smith.jpg", "Jane smith"}, {"tree.paf", "db"}},
+     {{"unpacked/Photos/Smith.jpg", "John Smith"}, {"unpacked/tree.paf", "db"}},
+     {"Photos/smith.jpg"}},
+    {"TwinThroughTheFolderName",
+     {{"Photos/a.jpg", "first"}, {"PHOTOS/A.JPG", "second"}},
+     {{"unpacked/Photos/a.jpg", "first"}},
+     {"PHOTOS/A.JPG"}},
+    {"SameNameTwice",
+     {{"Photos/a.jpg", "first"}, {"Photos/a.jpg", "second"}},
+     {{"unpacked/Photos/a.jpg", "first"}},
+     {"Photos/a.jpg"}},
+    {"PartFileNameListedFirst",
+     {{"Photos/x.jpg.unpacking", "an entry of its own"}, {"Photos/x.jpg", "the photo"}},
+     {{"unpacked/Photos/x.jpg.unpacking", "an entry of its own"}, {"unpacked/Photos/x.jpg", "the photo"}},
+     {}},
+    {"PartFileNameInOtherCaseListedFirst",
+     {{"Photos/X.JPG.UNPACKING", "an entry of its own"}, {"Photos/x.jpg", "the photo"}},
+     {{"unpacked/Photos/X.JPG.UNPACKING", "an entry of its own"}, {"unpacked/Photos/x.jpg", "the photo"}},
+     {}},
+};
+
+void PrintTo(const TwinCase& c, std::ostream* out) { *out << c.name; }
+
+class SelfExtractorTwins : public SelfExtractor, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(SelfExtractorTwins, NoEntryIsWrittenOverAnother) {
+  const TwinCase& c = GetParam();
+  const ToolRun run = unpackTo(program(makeArchive(c.entries)));
+  EXPECT_EQ(run.status, c.refused.empty() ? 0 : 1) << run.errors;
+  EXPECT_EQ(written(), c.written);
+  std::vector<std::string> refused;
+  for (std::size_t at = 0; (at = run.errors.find(": refused, ", at)) != std::string::npos; ++at) {
+    const std::size_t start = run.errors.rfind("SFXWiz32: ", at) + sizeof("SFXWiz32: ") - 1;
+    refused.push_back(run.errors.substr(start, at - start));
+  }
+  EXPECT_EQ(refused, c.refused) << run.errors;
+  if (!c.refused.empty()) {
+    EXPECT_NE(run.errors.find("letter case"), std::string::npos) << run.errors;
+  } else {
+    EXPECT_EQ(run.output, "Unpacked " + std::to_string(c.entries.size()) + " files into " +
+                              corvane::testing::windowsPathOf(target()) + "\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SelfExtractorTwins, ::testing::ValuesIn(kTwins),
+                         [](const ::testing::TestParamInfo<TwinCase>& p) { return std::string(p.param.name); });
+
+// A file already in the folder under the name of an entry's part file is nobody's entry, so
+// nothing asks before unpacking; it keeps its bytes (the part file is made new, elsewhere).
+TEST_F(SelfExtractor, FileNamedLikeAPartFileIsLeftAsItIs) {
+  root_.writeFile("box/unpacked/Photos/photo.jpg.unpacking", "not the archive's");
+  const ToolRun run = unpackTo(program(makeArchive(kFamily)));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/Photos/photo.jpg.unpacking", "not the archive's"},
+                                                           {"unpacked/Photos/photo.jpg", kPhoto},
+                                                           {"unpacked/tree.paf", kDatabase}}));
+}
+
+// A file in a subfolder counts as much as one at the top: without --overwrite nothing at all is
+// written, with it the file is replaced.
+TEST_F(SelfExtractor, ExistingFileInASubfolderIsReplacedOnlyWithOverwrite) {
+  const fs::path tree = program(makeArchive(kFamily));
+  root_.writeFile("box/unpacked/Photos/photo.jpg", "my own photo");
+
+  const ToolRun refused = unpackTo(tree);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("unpacked\\Photos\\photo.jpg already exists; nothing unpacked"), std::string::npos) << refused.errors;
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/Photos/photo.jpg", "my own photo"}}));
+
+  const ToolRun replaced = unpackTo(tree, {"--overwrite"});
+  EXPECT_EQ(replaced.status, 0) << replaced.errors;
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/tree.paf", kDatabase}, {"unpacked/Photos/photo.jpg", kPhoto}}));
+}
+
+// A name beyond ASCII, stored in UTF-8 with the flag that says so, is the file's name on the
+// disk letter for letter (not read as code page 437, not mangled on its way to Windows).
+TEST_F(SelfExtractor, Utf8NameIsUnpackedUnderExactlyThatName) {
+  const std::string name = "Photos/J\xc3\xbcrgen.jpg";
+  const ToolRun run = unpackTo(program(makeArchive({{name, "Juergen"}, {"tree.paf", kDatabase}})));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/" + name, "Juergen"}, {"unpacked/tree.paf", kDatabase}}));
 }
 
 TEST_F(SelfExtractor, UnknownArgumentIsAUsageError) {

@@ -21,6 +21,16 @@ struct ZipEntryInfo {
   // The central directory's offset of the local header, counted from the file's start, finds
   // one there. Not so in a stub + archive concatenation whose offsets were left as they were.
   bool localHeaderWhereRecorded = false;
+  // The sizes and the CRC as the directory's fixed fields hold them (0xFFFFFFFF: the value is
+  // in the Zip64 field), and the values of its Zip64 extra field, in their order.
+  std::uint32_t crc = 0;
+  std::uint32_t compressedField = 0;
+  std::uint32_t sizeField = 0;
+  std::vector<std::uint64_t> zip64;
+  // The same of the local header, when it is where recorded.
+  std::uint32_t localCompressedField = 0;
+  std::uint32_t localSizeField = 0;
+  std::vector<std::uint64_t> localZip64;
 };
 
 // The entries in directory order. Throws std::runtime_error when the end record or a

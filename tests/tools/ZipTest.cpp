@@ -2,7 +2,9 @@
 // with the bytes of the files they resolve to.
 #include <gtest/gtest.h>
 #include <utime.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ArchiveCheck.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/ZipDirectory.h"
@@ -27,6 +30,7 @@ constexpr char kFolder[] = "C:\\Family\\";
 constexpr int kNothingToDo = 12;  // Info-ZIP's status when no file was added
 constexpr int kWriteFailure = 14;
 constexpr int kCannotRead = 18;
+constexpr int kOutsideTheFolder = 19;
 
 // Python's zipfile, an independent reader: checks every entry's CRC and prints, one line an
 // entry, its name, method, stored date and time, and size; then the number of entries.
@@ -45,6 +49,17 @@ std::string noise(std::size_t size, unsigned seed = 1) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// Noise in bulk, eight bytes a draw: tens of megabytes in a blink.
+std::string bulkNoise(std::size_t size) {
+  std::mt19937_64 random(3);
+  std::string bytes(size, '\0');
+  for (std::size_t at = 0; at < size; at += 8) {
+    const std::uint64_t word = random();
+    std::memcpy(bytes.data() + at, &word, size - at < 8 ? size - at : 8);
+  }
   return bytes;
 }
 
@@ -192,6 +207,50 @@ TEST_F(ZipExe, MissingListedFileFailsWithOneLineAndNoArchive) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+// Files whose real place is outside the folder zip.exe was started in (a stranger's family
+// folder may hold links into the user's own files): refused, named, and no archive is written.
+// A link that stays in the folder is packed under its own name.
+struct LinkedCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // host path below the family folder, link text
+  std::string list;
+  std::string refused;  // the refused name, "" when the archive is made
+};
+
+const LinkedCase kLinkedLists[] = {
+    {"FileLinkLeadsOut", {{"photos/grandpa.jpg", "../../Home/secret.txt"}}, "tree.paf\r\nphotos\\grandpa.jpg\r\n",
+     "photos\\grandpa.jpg"},
+    {"FolderLinkLeadsOut", {{"Scans", "../Home"}}, "tree.paf\r\nScans\\secret.txt\r\n", "Scans\\secret.txt"},
+    {"AbsoluteLinkLeadsOut", {{"photos/passwd.jpg", "/etc/passwd"}}, "tree.paf\r\nphotos\\passwd.jpg\r\n",
+     "photos\\passwd.jpg"},
+    {"DotsClimbOut", {}, "tree.paf\r\n..\\Home\\secret.txt\r\n", "..\\Home\\secret.txt"},
+    {"LinkThatStaysInside", {{"photos/a.jpg", "../photo1.jpg"}}, "tree.paf\r\nphotos\\a.jpg\r\n", ""},
+};
+
+void PrintTo(const LinkedCase& c, std::ostream* out) { *out << c.name; }
+
+class ZipLinked : public ZipExe, public ::testing::WithParamInterface<LinkedCase> {};
+
+TEST_P(ZipLinked, FileWhoseRealPlaceIsOutsideTheFolderIsRefused) {
+  const LinkedCase& c = GetParam();
+  prefix_.writeFile("C:\\Home\\secret.txt", "the user's own");
+  for (const auto& [at, target] : c.links) fs::create_symlink(target, family("") / at);
+  const ToolRun run = zip(c.list);
+  if (c.refused.empty()) {
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"tree.paf", "photos/a.jpg"}));
+    return;
+  }
+  EXPECT_EQ(run.status, kOutsideTheFolder);
+  EXPECT_EQ(run.errors,
+            "zip error: " + c.refused + " lies outside the folder being packed (a link leads out of it); no archive written\n");
+  EXPECT_FALSE(fs::exists(family("1kvr4959.zip")));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ZipLinked, ::testing::ValuesIn(kLinkedLists),
+                         [](const ::testing::TestParamInfo<LinkedCase>& p) { return std::string(p.param.name); });
+
 struct MethodCase {
   const char* name;
   std::string file;
@@ -250,6 +309,56 @@ TEST_F(ZipExe, FailedWriteIsAnErrorAndLeavesNoArchive) {
   EXPECT_EQ(run.status, kWriteFailure);
   EXPECT_EQ(run.errors, "zip error: error writing the archive (File too large); no archive written\n");
   EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// The first block decides the method, but a file may deflate well at its start and not as a
+// whole: a little of zeros, then noise, where deflate's overhead on the noise outweighs what the
+// zeros save. Such a file is stored after all, read again from its start: the entry holds the
+// file's own bytes, size and CRC.
+TEST_F(ZipExe, FileThatDeflatesOnlyAtItsStartIsStoredWithItsOwnCrc) {
+  constexpr std::size_t kZeros = 12 * 1024;        // the first block deflates to about 95 %
+  constexpr std::size_t kNoise = std::size_t{64} << 20;
+  const std::string bytes = std::string(kZeros, '\0') + bulkNoise(kNoise);
+  prefix_.writeFile(std::string(kFolder) + "scan.dat", bytes);
+  ASSERT_EQ(zip("scan.dat\r\n").status, 0);
+
+  const std::vector<corvane::testing::ZipEntryInfo> entries = corvane::testing::readCentralDirectory(family("1kvr4959.zip"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].method, corvane::testing::kStored) << "deflated whole: the file does not make the case";
+  EXPECT_EQ(entries[0].crc, crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  EXPECT_EQ(entries[0].sizeField, bytes.size());
+  EXPECT_EQ(entries[0].compressedField, bytes.size());
+  const ToolRun test =
+      corvane::testing::runTool("unzip", {"-t", family("1kvr4959.zip").string()}, {family(""), std::nullopt, std::nullopt});
+  EXPECT_EQ(test.status, 0) << test.output << test.errors;
+}
+
+// 4,294,967,295 bytes: the one size whose 32-bit field cannot hold it, because 0xFFFFFFFF there
+// means "in the Zip64 field". A sparse file of zeros, deflated to a few megabytes: its size
+// must be in the Zip64 fields of both headers, and Corvane's own read-back takes the archive.
+TEST_F(ZipExe, FileOf4GiBLessOneByteGetsZip64SizesAndPassesTheReadBack) {
+  constexpr std::uint64_t kSize = 0xFFFFFFFFu;
+  std::ofstream(family("huge.dat")).close();
+  fs::resize_file(family("huge.dat"), kSize);
+  ASSERT_EQ(zip("huge.dat\r\ntree.paf\r\n").status, 0);
+
+  const std::vector<corvane::testing::ZipEntryInfo> entries = corvane::testing::readCentralDirectory(family("1kvr4959.zip"));
+  ASSERT_EQ(entries.size(), 2u);
+  const corvane::testing::ZipEntryInfo& huge = entries[0];
+  EXPECT_EQ(huge.method, corvane::testing::kDeflated);
+  EXPECT_EQ(huge.sizeField, 0xFFFFFFFFu);
+  EXPECT_LT(huge.compressedField, 0xFFFFFFFFu);
+  EXPECT_EQ(huge.zip64, std::vector<std::uint64_t>{kSize}) << "the directory's Zip64 field holds the size alone";
+  // The local header was written before the sizes were known: both go to its Zip64 field.
+  EXPECT_EQ(huge.localSizeField, 0xFFFFFFFFu);
+  EXPECT_EQ(huge.localCompressedField, 0xFFFFFFFFu);
+  EXPECT_EQ(huge.localZip64, (std::vector<std::uint64_t>{kSize, huge.compressedField}));
+
+  const std::vector<ArchiveProblem> problems = checkArchive(std::string(kFolder) + "1kvr4959.zip",
+                                                            {{"huge.dat", std::string(kFolder) + "huge.dat"},
+                                                             {"tree.paf", std::string(kFolder) + "tree.paf"}});
+  EXPECT_TRUE(problems.empty()) << problems.front().listed << " " << problems.front().why;
+  fs::remove(family("huge.dat"));
 }
 
 // Past 65,535 entries the counts live in the Zip64 end record.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/WindowsNames.h"
 #include "tools/zip/ZipEnd.h"
 #include "tools/zip/ZipFormat.h"
 
@@ -77,15 +78,6 @@ bool validUtf8(const std::string& text) {
   return true;
 }
 
-bool reservedDeviceName(const std::string& part) {
-  std::string stem = part.substr(0, part.find('.'));
-  for (char& c : stem) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$") return true;
-  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' && stem[3] <= '9';
-}
-
 }  // namespace
 
 std::string cp437ToUtf8(const std::string& bytes) {
@@ -124,7 +116,7 @@ CheckedName checkEntryName(const std::string& name) {
       if (u < 0x20 || std::strchr("<>:\"|?*", c) != nullptr) return refuse("Windows cannot hold this name (a character it does not allow)");
     }
     if (part.back() == '.' || part.back() == ' ') return refuse("Windows cannot hold this name (it ends in a dot or blank)");
-    if (reservedDeviceName(part)) return refuse("Windows cannot hold this name (a device name)");
+    if (platform::isWindowsDeviceName(part)) return refuse("Windows cannot hold this name (a device name)");
     if (part.size() > kMaxNamePart) return refuse("Windows cannot hold this name (too long)");
     checked.parts.push_back(part);
   }

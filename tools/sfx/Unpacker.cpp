@@ -1,11 +1,16 @@
 #include "tools/sfx/Unpacker.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tools::sfx {
 namespace {
 
 constexpr wchar_t kPartSuffix[] = L".unpacking";
+// Part file names tried beyond those that entries of the archive have: files left on the disk
+// by earlier runs may hold a few.
+constexpr std::size_t kPartNamesOnDisk = 16;
 constexpr double kKilo = 1024.0;
 
 std::wstring lastError() {
@@ -38,6 +43,36 @@ std::wstring joinPath(const std::wstring& folder, const std::vector<std::string>
   while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   for (const std::string& part : parts) path += L"\\" + widen(part);
   return path;
+}
+
+// A name as Windows compares names: in upper case, the invariant one (never a language's, so
+// "i" is "I" in Turkey too). Two names with one folded form are one file on Windows.
+std::wstring folded(const std::wstring& name) {
+  if (name.empty()) return name;
+  const int length = static_cast<int>(name.size());
+  const int size = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), length, nullptr, 0, nullptr, nullptr, 0);
+  if (size <= 0) return name;
+  std::wstring upper(static_cast<std::size_t>(size), L'\0');
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), length, upper.data(), size, nullptr, nullptr, 0);
+  return upper;
+}
+
+// The part file of the entry at path (relative: its name below the folder), made new under a
+// name no entry of the archive has and no file on the disk has: "x.jpg.unpacking", else
+// "x.jpg.1.unpacking", ... Created exclusively, so it never opens, let alone empties, a file
+// another entry (or anybody) put there. INVALID_HANDLE_VALUE when none can be made.
+HANDLE createPartFile(const std::wstring& path, const std::wstring& relative, const std::unordered_set<std::wstring>& archiveNames,
+                      std::wstring* part) {
+  for (std::size_t attempt = 0; attempt < archiveNames.size() + kPartNamesOnDisk; ++attempt) {
+    const std::wstring suffix = (attempt == 0 ? L"" : L"." + std::to_wstring(attempt)) + kPartSuffix;
+    if (archiveNames.count(folded(relative + suffix)) != 0) continue;
+    *part = path + suffix;
+    HANDLE out = CreateFileW(part->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out != INVALID_HANDLE_VALUE) return out;
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -170,7 +205,22 @@ UnpackReport Unpacker::unpackInto(const std::wstring& folder, const std::functio
     report.problems.push_back(L"cannot make the folder " + folder + L": " + lastError());
     return report;
   }
-  for (const Entry& entry : archive_->entries()) {
+  // Before anything is written: every name the archive holds, as Windows compares them (no part
+  // file takes one), and the files already there (only those may be replaced: the user was
+  // asked, or said --overwrite; a file this run unpacked never is).
+  const std::vector<Entry>& entries = archive_->entries();
+  std::unordered_set<std::wstring> archiveNames;
+  std::vector<bool> there(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CheckedName name = checkEntryName(entries[i].name);
+    if (!name.refusal.empty()) continue;
+    archiveNames.insert(folded(joinPath(L"", name.parts)));
+    there[i] = !entries[i].folder && exists(joinPath(folder, name.parts));
+  }
+  // The files unpacked (or tried) so far, by folded name, with the name each came under.
+  std::unordered_map<std::wstring, std::wstring> taken;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
     const std::wstring shown = widen(entry.name);
     const CheckedName name = checkEntryName(entry.name);
     if (!name.refusal.empty()) {
@@ -178,9 +228,17 @@ UnpackReport Unpacker::unpackInto(const std::wstring& folder, const std::functio
       done += entry.uncompressed;
       continue;
     }
+    const std::wstring relative = joinPath(L"", name.parts);
     const std::wstring path = joinPath(folder, name.parts);
     if (entry.folder) {
       if (!makeFolders(path)) report.problems.push_back(shown + L": cannot make the folder: " + lastError());
+      continue;
+    }
+    const auto [earlier, isNew] = taken.emplace(folded(relative), shown);
+    if (!isNew) {
+      report.problems.push_back(shown + L": refused, Windows cannot tell its name from " + earlier->second +
+                                L" (names that differ only in letter case are one name on Windows)");
+      done += entry.uncompressed;
       continue;
     }
     if (!makeFolders(folderOf(path))) {
@@ -188,8 +246,8 @@ UnpackReport Unpacker::unpackInto(const std::wstring& folder, const std::functio
       done += entry.uncompressed;
       continue;
     }
-    const std::wstring part = path + kPartSuffix;
-    HANDLE out = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring part;
+    HANDLE out = createPartFile(path, relative, archiveNames, &part);
     if (out == INVALID_HANDLE_VALUE) {
       report.problems.push_back(shown + L": cannot be written: " + lastError());
       done += entry.uncompressed;
@@ -224,7 +282,7 @@ UnpackReport Unpacker::unpackInto(const std::wstring& folder, const std::functio
       report.problems.push_back(shown + L": not unpacked, " + (result == "write" ? L"cannot be written: " + writeError : widen(result)));
       continue;
     }
-    if (!MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(part.c_str(), path.c_str(), there[i] ? MOVEFILE_REPLACE_EXISTING : 0)) {
       report.problems.push_back(shown + L": cannot be written: " + lastError());
       DeleteFileW(part.c_str());
       continue;

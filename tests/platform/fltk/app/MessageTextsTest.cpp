@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ArchiveCheck.h"
+#include "app/NamesOnWindows.h"
 #include "app/PackerTexts.h"
 #include "platform/Installed.h"
 #include "platform/ui/fltk/FltkBackend.h"
@@ -59,6 +60,18 @@ std::vector<ArchiveProblem> manyProblems() {
   return problems;
 }
 
+// More files than the box names whose names Windows cannot hold, of both kinds.
+std::vector<std::string> namesWindowsCannotHold() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 7; ++i) {
+    names.push_back("Photos/Reunion 2019/Smith, Margaret " + std::to_string(i) + ".jpg");
+    names.push_back("Photos/Reunion 2019/smith, Margaret " + std::to_string(i) + ".jpg");
+    names.push_back("Scans/Con" + std::to_string(i) + ".jpg");
+    names.push_back("Scans/Con.letter " + std::to_string(i) + ".jpg");
+  }
+  return names;
+}
+
 std::vector<Message> programMessages() {
   return {
       {"what is self extracting", "", texts::kSelfExtracting, vcl::MB_OK, "message-self-extracting.png"},
@@ -78,6 +91,18 @@ std::vector<Message> programMessages() {
       {"no zip.exe", "Whoops!", "Couldn't find zip.exe to create the archive."},
       {"scratch file not written", "Whoops!", "Couldn't write " + kFolder + "1kvr4958.fl\nto create the archive."},
       {"archive made", "Done", kFolder + "tree.zip has been created."},
+      {"archive made with names Windows cannot hold", "Done",
+       kFolder + "tree.zip has been created." + namesOnWindowsNote(namesWindowsCannotHold()), vcl::MB_OK,
+       "message-names-on-windows.png"},
+      {"archive made under another name", "Done",
+       kFolder + "tree (archive).zip has been created." + texts::kArchiveRenamedStart + kFolder + "tree.zip:\nthat is " +
+           texts::kKeptDatabase + texts::kArchiveRenamedEnd},
+      {"archive refused", "Whoops!",
+       texts::kArchiveRefusedStart + kFolder + "tree (archive).zip\nis " + texts::kKeptDatabase + ",\n" + kFolder +
+           "tree.zip" + texts::kArchiveRefusedEnd},
+      {"listing refused", "Whoops!",
+       texts::kListingRefusedStart + kFolder + "tree (changed by Corvane).txt\nis " + texts::kKeptJournal + ",\n" +
+           kFolder + "tree (changed by Corvane).txt" + texts::kListingRefusedEnd},
       {"file not found", "PAF File Open",
        kFolder + "gone.paf\nFile not found.\nPlease verify the correct file name was given."},
       {"replace", "Save As", kFolder + "tree_listing.txt already exists.\nDo you want to replace it?"},
