@@ -172,6 +172,8 @@ Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::s
     return false;
   });
   int unreadable = 0;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   const double startProcessor = processorSeconds(RUSAGE_SELF);
   const SearchResult result = searchForMissingFiles(
@@ -179,6 +181,12 @@ Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::s
       [&unreadable](const std::string&) { ++unreadable; });
   searched.elapsed = seconds(start);
   searched.processor = processorSeconds(RUSAGE_SELF) - startProcessor;
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  // Wall time beyond processor time is waiting: for the disk (waits) or for a processor that
+  // other work holds (preempted), which a shared machine shows as a worse wall-time ratio.
+  std::fprintf(stderr, "search %.3f s (processor %.3f s): waited %ld times, preempted %ld times\n", searched.elapsed,
+               searched.processor, after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
   setSearchWatch(previous);
 
   int left = 0;

@@ -38,6 +38,9 @@ namespace {
 
 // Blanks after the path on the progress line, so that a shorter path covers a longer one.
 constexpr std::size_t kProgressPadding = 24;
+// Room for this many folders is made at once in the set of folders met, which a drive's
+// search fills with every folder (512 KB of buckets: no rehash before then).
+constexpr std::size_t kFoldersAtFirst = std::size_t{1} << 16;
 
 SearchClock g_clock = nullptr;
 SearchWatch g_watch;
@@ -153,6 +156,7 @@ class Search {
   Search(FileList& missing, const FileList& found, const MediaSettings& settings, const SearchProgress& progress,
          const UnreadableFolder& unreadable)
       : missing_(missing), settings_(settings), names_(missing), progress_(progress), unreadable_(unreadable) {
+    met_.reserve(kFoldersAtFirst);
     firstLevel(found);
   }
 
