@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kOpendirFailed[] = "opendir failed";
-constexpr int kOpendirFailedStatus = 2;
 constexpr char kNotAllFound[] = "Some files could not be found.";
 constexpr char kWarning[] = "Warning";
 
@@ -49,7 +48,7 @@ std::string countsText(const SearchCounts& progress) {
 // The disk search as the user sees it: the counts beside its status line, the window's input
 // taken at each repaint (a close box or Escape stops the search, as Ctrl-C does in a terminal),
 // and the menus off, so that no second run starts inside this one. All of it ends with the
-// search, also when the search ends the process.
+// search.
 class WatchedSearch {
  public:
   explicit WatchedSearch(TForm1& form) : form_(form) {
@@ -123,17 +122,14 @@ void TForm1::runMissingFileSearch() {
     Label3->setCaption(text);
     Label3->repaint();
   };
+  // A folder that cannot be listed is named in a box, and the search goes on without it.
+  const auto tellUnreadable = [](const std::string& folder) { vcl::MessageBox(kOpendirFailed, folder, vcl::MB_OK); };
   SearchResult result;
   {
     WatchedSearch watched(*this);
-    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress);
+    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress, tellUnreadable);
   }
   if (result.linksChanged) linksChanged = true;
-  // A folder that cannot be listed ends the program, the repairs made so far kept.
-  if (result.unreadableFolder) {
-    vcl::MessageBox(kOpendirFailed, *result.unreadableFolder, vcl::MB_OK);
-    platform::endProcess(kOpendirFailedStatus);
-  }
   if (missingList->hasEntries()) vcl::MessageBox(kNotAllFound, kWarning, vcl::MB_OK);
   Label2->setCaption(" ");
   Label3->setCaption(" ");

@@ -197,7 +197,10 @@ std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive
   return components;
 }
 
-std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent) {
+namespace {
+
+// resolveWindowsPath; asSpelled: every name taken as spelled, nothing on disk looked at.
+std::optional<ResolvedPath> resolve(std::string_view windowsPath, bool lastMayBeAbsent, bool asSpelled) {
   if (windowsPath.empty() || windowsPath.find('\0') != std::string_view::npos) return std::nullopt;
   std::vector<std::string> components;
   const std::optional<DriveAndRest> start = startOf(windowsPath, components);
@@ -222,10 +225,26 @@ std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, boo
     if (!hostName) return std::nullopt;
     hostNames.push_back(std::move(*hostName));
   }
-  std::optional<std::string> host = locateOnHost(*folder, hostNames, components, lastMayBeAbsent);
+  std::optional<std::string> host;
+  if (asSpelled) {
+    host = *folder;
+    for (const std::string& name : hostNames) *host = appendHostName(*host, name);
+  } else {
+    host = locateOnHost(*folder, hostNames, components, lastMayBeAbsent);
+  }
   if (!host) return std::nullopt;
   if (trailingSeparator) *host = appendHostName(*host, "");
   return ResolvedPath{std::move(*host), false};
+}
+
+}  // namespace
+
+std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent) {
+  return resolve(windowsPath, lastMayBeAbsent, false);
+}
+
+std::optional<ResolvedPath> hostPathAsSpelled(std::string_view windowsPath) {
+  return resolve(windowsPath, false, true);
 }
 
 std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMayBeAbsent) {

@@ -79,6 +79,9 @@ struct ResolvedPath {
 // With lastMayBeAbsent (a file about to be created) a last component that matches nothing is
 // converted as given. A trailing separator is kept, so a file named with one does not open.
 std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent = false);
+// The host path that resolveWindowsPath gives when every name is spelled as on disk, made without
+// looking at the disk: for a path whose names a listing just gave. What it names may not exist.
+std::optional<ResolvedPath> hostPathAsSpelled(std::string_view windowsPath);
 std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMayBeAbsent = false);
 
 // Where the file or folder of a Windows path really is: its host path with every symbolic link on
