@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ArchiveBatch.h"
+#include "app/ArchiveCheck.h"
 #include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
 #include "media/FileList.h"
@@ -46,22 +47,14 @@ void cannotWrite(RunView& view, const std::string& path) {
   view.showMessage("Couldn't write " + path + "\nto create the archive.", "Whoops!", vcl::MB_OK);
 }
 
-// The names zip.exe reads, relative to the database folder: the one resolution of each found
-// link (LinkPlace.h), so the archiver packs the very file the collection found. A file outside
-// the folder never gets here (the run stops first); should one, it is left out.
-std::string listedNames(const std::string& databaseFolder, const FileList* found) {
-  FileList* names = nullptr;
-  for (const FileList* entry = found; entry != nullptr; entry = entry->next) {
-    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
-    if (name.empty()) continue;
-    if (names == nullptr) {
-      names = new FileList(name.c_str());
-    } else {
-      names->append(new FileList(name.c_str()));
-    }
-  }
-  const std::string text = names != nullptr ? listText(names).cStr() : " -- none found --\n";
-  delete names;
+// The list file's text: the names zip.exe reads, relative to the database folder, the database
+// first. After it, as the list has always been written: one media file without a line end,
+// several each with one, none as the line zip.exe only reports.
+std::string listFileText(const std::vector<ListedFile>& files) {
+  std::string text = files.front().listed + "\n";
+  if (files.size() == 1) return text + " -- none found --\n";
+  if (files.size() == 2) return text + files[1].listed;
+  for (std::size_t k = 1; k < files.size(); ++k) text += files[k].listed + "\n";
   return text;
 }
 
@@ -72,6 +65,12 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 }
 
 }  // namespace
+
+std::vector<ListedFile> PackingRun::archiveList() const {
+  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
+  for (const ArchiveFile& file : archiveFiles.files()) files.push_back({file.listed, file.fullPath});
+  return files;
+}
 
 RunOutcome PackingRun::startArchive() {
   archiveIsSelfExtracting_ = settings.selfExtracting;
@@ -110,7 +109,7 @@ RunOutcome PackingRun::startArchive() {
     }
   }
 
-  const std::string list = databasePath.substr(databaseFolder.size()) + "\n" + listedNames(databaseFolder, foundList);
+  const std::string list = listFileText(archiveList());
   std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
     triedMark = newRunMark();

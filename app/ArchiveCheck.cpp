@@ -106,16 +106,9 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
 }
 
 bool PackingRun::reportArchive(const std::string& archivePath) {
-  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
-  // The same resolution of each link as the list file the archiver read: the name it was
-  // given, and the file that name leads to.
-  for (const FileList* entry = foundList; entry != nullptr; entry = entry->next) {
-    const std::string name = archiveNameOf(databaseFolder, entry->path.cStr());
-    if (name.empty()) continue;
-    files.push_back({name, placeOfLink(databaseFolder, entry->path.cStr()).fullPath});
-  }
+  // The list the archiver was given (archiveList), each file with the place the collection found.
   std::vector<std::string> stored;
-  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, files, &stored);
+  const std::vector<ArchiveProblem> problems = checkArchive(archivePath, archiveList(), &stored);
   if (problems.empty()) {
     view_.showMessage(archivePath + " has been created." + archiveRenamed_ + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
     return true;

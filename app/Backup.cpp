@@ -3,6 +3,7 @@
 // the backup back. The journal ends with the size and CRC-32 of the database as the run left
 // it; undo refuses when the file is no longer that (PAF changed it since), so that work done in
 // PAF afterwards is never thrown away.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -122,18 +123,15 @@ class ChangeJournal {
     }
   }
 
-  // Every link whose path text differs from what the journal last saw, recorded with the reason.
+  // Every link whose path text (first or second) differs from what the journal last saw,
+  // recorded with the reason.
   void note(const char* why) {
     for (int n = 1; n <= lastLink(); ++n) {
       Link now;
       if (!read(n, &now)) continue;
       Link& before = links_[n];
-      if (now.pathText == before.pathText) continue;
-      text_ += "Link " + std::to_string(n) + ",";
-      text_ += owner(n);
-      text_ += "  was: " + before.path + "\n";
-      text_ += "  now: " + now.path + "\n";
-      text_ += "  why: " + std::string(why) + "\n\n";
+      noteChange(n, "", before.first, now.first, why);
+      noteChange(n, " (its second path)", before.second, now.second, why);
       before = now;
     }
   }
@@ -141,23 +139,42 @@ class ChangeJournal {
   const std::string& text() const { return text_; }
 
  private:
-  struct Link {
-    int pathText = 0;
+  struct Path {
+    int text = 0;
     std::string path;
   };
+  struct Link {
+    Path first, second;
+  };
+
+  void noteChange(int n, const char* which, const Path& before, const Path& now, const char* why) {
+    if (now.text == before.text) return;
+    text_ += "Link " + std::to_string(n) + which + ",";
+    text_ += owner(n);
+    text_ += "  was: " + before.path + "\n";
+    text_ += "  now: " + now.path + "\n";
+    text_ += "  why: " + std::string(why) + "\n\n";
+  }
 
   int lastLink() const {
     const int count = db_.header.mediaLinkCount;  // a copy: the header is packed
     return std::min(count, db_.MediaLinkSlots());
   }
 
+  Path pathOf(std::int32_t textOffset) {
+    Path path;
+    path.text = textOffset;
+    TextRecord text;
+    const char* stored = textOffset == 0 ? nullptr : db_.GetText(textOffset, &text);
+    path.path = stored == nullptr ? std::string() : stored;
+    return path;
+  }
+
   bool read(int n, Link* link) {
     MediaLinkRecord record;
     if (!db_.ReadMediaLink(&record, n)) return false;
-    link->pathText = record.pathText;
-    TextRecord text;
-    const char* path = record.pathText == 0 ? nullptr : db_.GetText(record.pathText, &text);
-    link->path = path == nullptr ? std::string() : path;
+    link->first = pathOf(record.pathText);
+    link->second = pathOf(record.secondPathText);
     return true;
   }
 

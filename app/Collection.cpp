@@ -36,8 +36,9 @@ void appendMissing(FileList* list, const char* path, int linkNumber, const Media
 // is the file the archiver packs.
 struct StoredFile {
   enum class Kind {
-    kInside,          // a path without drive whose file lies below the database folder
-    kOutside,         // a file elsewhere: another folder, another drive, or a path climbing out
+    kInside,          // a path without drive whose file really lies below the database folder
+    kOutside,         // a file elsewhere: another folder, another drive, a path climbing out, or
+                      // a path below the folder whose file is elsewhere (a link leading out)
     kFullPathInside,  // a full path (with drive) whose file lies below the database folder
     kMissing,         // no file at all
   };
@@ -73,6 +74,7 @@ void PackingRun::collectMediaFiles() {
   missingList = newList();
   outsideList = newList();
   foundList = newList();
+  archiveFiles.clear();
   view_.showListing("");
   pathsRewritten = false;
 
@@ -94,20 +96,33 @@ void PackingRun::collectMediaFiles() {
 }
 
 bool PackingRun::collectFirstPath(int n, MediaLinkRecord& link) {
-  using Kind = StoredFile::Kind;
   const std::optional<std::string> p = storedPathOf(*database, link.pathText);
   if (!p) return false;
-  const StoredFile file = storedFile(databaseFolder, *p);
+  return collectPath(n, link, LinkPath::kFirst, *p);
+}
+
+// The second path is collected as the first is, a full path under the folder rewritten too.
+void PackingRun::collectSecondPath(int n, MediaLinkRecord& link) {
+  if (link.secondPathText == 0) return;
+  const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
+  if (!q) return;
+  collectPath(n, link, LinkPath::kSecond, *q);
+}
+
+bool PackingRun::collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored) {
+  using Kind = StoredFile::Kind;
+  const StoredFile file = storedFile(databaseFolder, stored);
   switch (file.kind) {
     case Kind::kInside:
-      appendEntry(foundList, p->c_str());
+      appendEntry(foundList, stored.c_str());
+      archiveFiles.add(stored, file.place);
       return true;
     case Kind::kOutside:
-      appendEntry(foundList, p->c_str());
-      appendEntry(outsideList, p->c_str());
+      appendEntry(foundList, stored.c_str());
+      appendEntry(outsideList, stored.c_str());
       return true;
     case Kind::kMissing:
-      appendMissing(missingList, p->c_str(), n, link);
+      appendMissing(missingList, stored.c_str(), n, link);
       return false;
     case Kind::kFullPathInside: {
       // A full path under the database folder: store it as ".\" + the rest. The file goes into
@@ -115,33 +130,14 @@ bool PackingRun::collectFirstPath(int n, MediaLinkRecord& link) {
       // (a full disk, no backup) leaves the link at its old path, found, and the run reports the
       // failed write.
       const std::string dotForm = ".\\" + file.place.belowFolder;
-      if (repointLink(*database, n, link, {dotForm}, dotForm)) {
+      if (repointLink(*database, n, link, {dotForm}, dotForm, which)) {
         pathsRewritten = true;
       } else {
-        appendEntry(foundList, p->c_str());
+        appendEntry(foundList, stored.c_str());
+        archiveFiles.add(stored, file.place);
       }
       return true;
     }
   }
   return true;
-}
-
-// The second path is never rewritten: a full path under the folder counts as outside.
-void PackingRun::collectSecondPath(int n, const MediaLinkRecord& link) {
-  if (link.secondPathText == 0) return;
-  const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
-  if (!q) return;
-  switch (storedFile(databaseFolder, *q).kind) {
-    case StoredFile::Kind::kInside:
-      appendEntry(foundList, q->c_str());
-      break;
-    case StoredFile::Kind::kOutside:
-    case StoredFile::Kind::kFullPathInside:
-      appendEntry(foundList, q->c_str());
-      appendEntry(outsideList, q->c_str());
-      break;
-    case StoredFile::Kind::kMissing:
-      appendMissing(missingList, q->c_str(), n, link);
-      break;
-  }
 }

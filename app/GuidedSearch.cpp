@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kOpendirFailed[] = "opendir failed";
-constexpr int kOpendirFailedStatus = 2;
 constexpr char kNotAllFound[] = "Some files could not be found.";
 constexpr char kWarning[] = "Warning";
 
@@ -115,19 +114,16 @@ void PackingRun::guideToMissingFiles() {
 RunOutcome PackingRun::runMissingFileSearch() {
   if (foundList == nullptr) foundList = new FileList(databaseFolder.c_str());
   const auto showProgress = [this](const std::string& text) { view_.showSearchPath(text); };
+  // A folder that cannot be listed is named in a box, and the search goes on without it.
+  const auto tellUnreadable = [this](const std::string& folder) {
+    view_.showMessage(kOpendirFailed, folder, vcl::MB_OK);
+  };
   SearchResult result;
   {
     WatchedSearch watched(view_);
-    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress);
+    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress, tellUnreadable);
   }
   if (result.linksChanged) linksChanged = true;
-  // A folder that cannot be listed ends the run, the repairs made so far kept.
-  if (result.unreadableFolder) {
-    view_.showMessage(kOpendirFailed, *result.unreadableFolder, vcl::MB_OK);
-    view_.clearSearchLines();
-    return RunOutcome::endProgram(texts::kStatusOpendirStart + *result.unreadableFolder + texts::kStatusOpendirEnd,
-                                  kOpendirFailedStatus);
-  }
   if (missingList->hasEntries()) view_.showMessage(kNotAllFound, kWarning, vcl::MB_OK);
   view_.clearSearchLines();
   return RunOutcome::goOn();

@@ -61,6 +61,7 @@ void PackingRun::deleteLists() {
   delete outsideList;
   delete foundList;
   missingList = outsideList = foundList = nullptr;
+  archiveFiles.clear();
 }
 
 RunOutcome PackingRun::runSteps() {

@@ -19,7 +19,7 @@ int addPathText(CPAFDatabase& db, std::string_view text, TextRecord& scratch, in
 }  // namespace
 
 bool repointLink(CPAFDatabase& db, int number, MediaLinkRecord& link, std::initializer_list<std::string_view> reusable,
-                 std::string_view added) {
+                 std::string_view added, LinkPath which) {
   TextRecord scratch;
   int position = 0;  // where a new text goes below in the tree; kept over every look-up
   int target = 0;
@@ -30,6 +30,10 @@ bool repointLink(CPAFDatabase& db, int number, MediaLinkRecord& link, std::initi
   }
   if (target < 1) target = addPathText(db, added, scratch, position);
   if (target < 1) return false;
-  link.pathText = target;
+  if (which == LinkPath::kFirst) {
+    link.pathText = target;
+  } else {
+    link.secondPathText = target;
+  }
   return db.WriteMediaLink(&link, number);
 }

@@ -24,12 +24,16 @@ constexpr unsigned kOwnerCitation = 132;    // citation number
 // no path text) name no file and are passed over.
 inline bool isLink(const MediaLinkRecord& link) { return link.ownerType != 0 && link.pathText != 0; }
 
+// Which of a link record's two path texts a re-pointing changes.
+enum class LinkPath { kFirst, kSecond };
+
 // Points link record `number`, whose bytes the caller read into `link`, at a kind-5 path text
 // and writes the record back: the first text of `reusable` that the text tree holds (looked up
 // in order; a new text goes where the last look-up ended), else a new text holding `added`. A
 // new text is not linked into the tree, so a later call does not find it and adds its own.
-// link.pathText changes only when a text was found or stored. False when no text could be had
-// (`added` longer than paf::kMaxStoredText, or the database could not take it) or the record
-// did not reach the file; the database then refuses later writes, and its WriteFailed tells.
+// link.pathText (with LinkPath::kSecond link.secondPathText) changes only when a text was found
+// or stored. False when no text could be had (`added` longer than paf::kMaxStoredText, or the
+// database could not take it) or the record did not reach the file; the database then refuses
+// later writes, and its WriteFailed tells.
 bool repointLink(CPAFDatabase& db, int number, MediaLinkRecord& link, std::initializer_list<std::string_view> reusable,
-                 std::string_view added);
+                 std::string_view added, LinkPath which = LinkPath::kFirst);

@@ -80,7 +80,8 @@ class FileList {
   // (longer than 255 bytes, or the database could not take it) leaves the record unwritten and
   // the entry in the list; so does a record that could not be written. Nothing is shown.
   // Returns whether a link record was changed. Without a database (setDatabase) nothing is
-  // repaired.
+  // repaired. Each call indexes the list by file name first (MissingIndex.h): many repairs in a
+  // row (the disk search) go through one MissingIndex instead.
   bool repairFromFile(const char* filePath, const MediaSettings& settings);
 
   // The open database that the report texts and the link repair read through. Class-wide,

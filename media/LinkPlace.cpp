@@ -45,16 +45,42 @@ LinkPlace placeOfLink(const std::string& databaseFolder, const std::string& stor
       platform::fullWindowsPath(hasDrive(stored) ? stored : *folder + stored);
   if (!full) return place;
   place.fullPath = *full;
-  if (full->size() > folder->size() && full->compare(0, folder->size(), *folder) == 0) {
-    place.belowFolder = full->substr(folder->size());
+  const bool textBelow = full->size() > folder->size() &&
+                         platform::ansiToLower(full->substr(0, folder->size())) == platform::ansiToLower(*folder);
+  if (!textBelow) return place;
+  place.realPlace = platform::realPlaceOf(*full).value_or("");
+  if (!place.realPlace.empty()) {
+    // The folder without its closing separator, but a drive's root as "C:\".
+    const std::size_t folderLength = folder->size() > 3 ? folder->size() - 1 : folder->size();
+    const std::optional<std::string> realFolder = platform::realPlaceOf(std::string_view(*folder).substr(0, folderLength));
+    if (!realFolder || !platform::realPlaceLiesBelow(*realFolder, place.realPlace)) {
+      place.leavesFolder = true;
+      return place;
+    }
   }
+  place.belowFolder = full->substr(folder->size());
   return place;
 }
 
 std::string archiveNameOf(const std::string& databaseFolder, const std::string& stored) {
-  if (isPlainRelative(stored)) return stored;
-  const LinkPlace place = placeOfLink(databaseFolder, stored);
-  return place.inside() ? ".\\" + place.belowFolder : std::string();
+  return archiveNameOf(stored, placeOfLink(databaseFolder, stored));
+}
+
+std::string archiveNameOf(const std::string& stored, const LinkPlace& place) {
+  if (!place.inside()) return {};
+  return isPlainRelative(stored) ? stored : ".\\" + place.belowFolder;
+}
+
+void ArchiveFiles::add(const std::string& stored, const LinkPlace& place) {
+  const std::string name = archiveNameOf(stored, place);
+  if (name.empty()) return;
+  if (!places_.insert(place.realPlace.empty() ? place.fullPath : place.realPlace).second) return;
+  files_.push_back({name, place.fullPath, place.realPlace});
+}
+
+void ArchiveFiles::clear() {
+  files_.clear();
+  places_.clear();
 }
 
 Str fullPathOf(const std::string& databaseFolder, const Str& storedPath) {

@@ -2,18 +2,20 @@
 // level, then the drive root of the first and the drives the user named, every file met
 // offered to the link repair.
 //
-// The reading order, which folders are read, and when reading stops follow from three folder
-// lists (queue, nextQueue, searched) and the rules of FileList::insertPath; they are kept as
-// they are. What makes the search fast beside them, without changing any of it:
-// - searched has a hash set of its paths beside it, for "has this folder been read";
-// - the file names of the missing entries are kept in a hash set, so that a file whose name
-//   stands for no missing entry costs one look-up instead of a walk of missingList;
+// Breadth first: every folder of a level is read before any of the next. Every folder that can
+// be reached is read exactly once (folders are told apart by device and inode, so a link, a
+// second spelling or a found file's folder met again from the root costs nothing more), and
+// every entry of every folder read is looked at. Within a level the folders are read in the
+// order SearchLevel gives: FileList::insertPath's placing, then the folders it has no place for.
+// A folder that cannot be listed when its turn comes goes to the caller, and the search goes on.
+// What makes the search fast besides:
+// - the missing entries are indexed by file name (MissingIndex.h), so that a file whose name
+//   stands for no missing entry costs one look-up, and one that does costs the entries of its
+//   name, instead of walks of missingList;
 // - the listing tells folders from files, so plain files are never opened as folders;
 // - each queued folder carries its trail (the identities of the folders above it), so that
 //   listing it does not look at every folder above it again for the loop check;
-// - a symbolic link to a folder that was queued already (told apart by device and inode, not
-//   by path) is not followed again, so links that fan out to the same folders cost each folder
-//   one reading instead of one per path; folders that are no links are read as before;
+// - placing a folder in its level costs O(log n), not a walk of the level;
 // - the progress line is shown at a bounded rate (see Search.h).
 // The watch (Search.h) sees the counts each time the line is shown and may stop the search there.
 #include "media/Search.h"
@@ -24,12 +26,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "media/LinkPlace.h"
+#include "media/MissingIndex.h"
 #include "media/PathParts.h"
+#include "media/SearchLevel.h"
 #include "platform/File.h"
 #include "platform/Folder.h"
 
@@ -37,6 +40,9 @@ namespace {
 
 // Blanks after the path on the progress line, so that a shorter path covers a longer one.
 constexpr std::size_t kProgressPadding = 24;
+// Room for this many folders is made at once in the set of folders met, which a drive's
+// search fills with every folder (512 KB of buckets: no rehash before then).
+constexpr std::size_t kFoldersAtFirst = std::size_t{1} << 16;
 
 SearchClock g_clock = nullptr;
 SearchWatch g_watch;
@@ -61,43 +67,27 @@ struct IdentityHash {
   }
 };
 
-bool hasEntryNamed(const FileList& list, std::string_view name) {
-  if (!list.hasEntries()) return false;
-  for (const FileList* entry = &list; entry != nullptr; entry = entry->next) {
-    if (fileNamePart(viewOf(entry->path)) == name) return true;
-  }
-  return false;
-}
-
-// The file names of missingList's entries. repairFromFile decides by name alone whether a file
-// stands for an entry, so a file of any other name can skip it. It only ever removes entries,
-// and only those of the name it was given: after each call that one name is looked for again.
+// missingList by file name. The repair decides by name alone whether a file stands for an
+// entry, so a file of any other name can skip it.
 class MissingNames {
  public:
-  explicit MissingNames(const FileList& missing) {
-    if (!missing.hasEntries()) return;
-    for (const FileList* entry = &missing; entry != nullptr; entry = entry->next) {
-      names_.emplace(fileNamePart(viewOf(entry->path)));
-    }
-  }
+  explicit MissingNames(FileList& missing) : index_(missing) {}
 
   // Offers the file to the link repair when its name stands for a missing entry and it is a
   // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
   // folder that cannot be listed is no photo, and re-pointing a link at it would lose the file
-  // from the archive.
+  // from the archive. Nor is a file whose path lies in the family folder while the file is
+  // elsewhere (a link leading out of the folder): it would pass for a family photo.
   // Returns whether a link record was changed.
-  bool offer(FileList& missing, const std::string& path, const MediaSettings& settings) {
-    const std::string_view name = fileNamePart(path);
-    const auto found = names_.find(name);
-    if (found == names_.end()) return false;
+  bool offer(const std::string& path, const MediaSettings& settings) {
+    if (!index_.hasEntryNamed(fileNamePart(path))) return false;
     if (!platform::fileExists(path)) return false;
-    const bool changed = missing.repairFromFile(path.c_str(), settings);
-    if (!hasEntryNamed(missing, name)) names_.erase(found);
-    return changed;
+    if (placeOfLink(settings.databaseFolder, path).leavesFolder) return false;
+    return index_.repairFromFile(path.c_str(), settings);
   }
 
  private:
-  TextSet names_;
+  MissingIndex index_;
 };
 
 // The caller's progress line, shown at a bounded rate (see Search.h), and the watch told of the
@@ -147,65 +137,94 @@ class ProgressLine {
 
 class Search {
  public:
-  Search(FileList& missing, const FileList& found, const MediaSettings& settings, const SearchProgress& progress)
-      : missing_(missing),
-        settings_(settings),
-        names_(missing),
-        progress_(progress),
-        queue_(firstLevel(found, settings.databaseFolder)) {}
+  Search(FileList& missing, const FileList& found, const MediaSettings& settings, const SearchProgress& progress,
+         const UnreadableFolder& unreadable)
+      : missing_(missing), settings_(settings), names_(missing), progress_(progress), unreadable_(unreadable) {
+    met_.reserve(kFoldersAtFirst);
+    firstLevel(found);
+  }
 
   SearchResult run() {
-    progress_.counts.foldersQueued = count(queue_.get());
-    while (queue_ != nullptr && queue_->hasEntries()) {
-      for (const FileList* folder = queue_.get(); folder != nullptr && !progress_.stopped; folder = folder->next) {
-        if (!read(*folder)) {
-          result_.unreadableFolder = folder->path.cStr();
-          break;
-        }
+    std::vector<SearchLevel::Folder> queue = next_.take();
+    progress_.counts.foldersQueued = queue.size();
+    bool rootPassQueued = false;
+    while (!queue.empty()) {
+      for (SearchLevel::Folder& folder : queue) {
+        if (progress_.stopped) break;
+        read(folder);
+        folder = {};  // its path and trail are not needed any more
       }
-      if (result_.unreadableFolder || progress_.stopped) break;
-      finishLevel();
+      if (progress_.stopped) break;
+      firstLevelRead_ = true;
       if (!missing_.hasEntries()) break;
-      if (queue_ != nullptr && queue_->hasEntries()) continue;
-      queueDriveRoots();
-      progress_.counts.foldersQueued = count(queue_.get());
+      queue = next_.take();
+      progress_.counts.foldersQueued = queue.size();
+      if (!queue.empty() || rootPassQueued) continue;
+      rootPassQueued = true;
+      queue = driveRoots();
+      progress_.counts.foldersQueued = queue.size();
     }
     progress_.finish();
     return result_;
   }
 
  private:
-  // The folders of the found files, the first one's always first, and the drive root of that
-  // one when insertPath finds it a place.
-  static std::unique_ptr<FileList> firstLevel(const FileList& found, const std::string& databaseFolder) {
-    auto queue = std::make_unique<FileList>(folderOf(found, databaseFolder).cStr());
+  // The folders of the found files, the first one's always first, then the drive root of that
+  // one when the placing rule finds it a place.
+  void firstLevel(const FileList& found) {
+    firstFolder_ = folderOf(found, settings_.databaseFolder).cStr();
+    next_.add(firstFolder_);
     for (const FileList* entry = found.next; entry != nullptr; entry = entry->next) {
-      queue->insertPath(folderOf(*entry, databaseFolder).cStr());
+      next_.add(folderOf(*entry, settings_.databaseFolder).cStr());
     }
-    const Str& first = queue->path;
-    queue->insertPath(first.charAt(1) == ':' ? first.left(3).cStr() : "\\");
-    return queue;
+    next_.place(firstFolder_.size() > 1 && firstFolder_[1] == ':' ? firstFolder_.substr(0, 3) : std::string("\\"));
   }
 
-  // Lists the folder and examines its entries in the order given; false when it cannot be
-  // listed.
-  bool read(const FileList& folder) {
-    const Str& path = folder.path;
-    platform::FolderTrailPtr expected;
-    if (const auto trail = trails_.find(viewOf(path)); trail != trails_.end()) {
-      expected = std::move(trail->second);
-      trails_.erase(trail);
+  // Nothing left below the folders read so far: the drive root of the first found file's
+  // folder and the further drives, once; none when that root was read already.
+  std::vector<SearchLevel::Folder> driveRoots() const {
+    std::vector<SearchLevel::Folder> roots;
+    const std::string root = firstFolder_.substr(0, 3);
+    if (pathsReadUnmet_.contains(std::string_view(root))) return roots;
+    roots.push_back({root, nullptr});
+    if (!settings_.otherDrives) return roots;
+    for (const char letter : settings_.otherDriveLetters) roots.push_back({std::string{letter, ':', '\\'}, nullptr});
+    return roots;
+  }
+
+  // Lists the folder and examines every entry in the order given. A folder that cannot be
+  // listed goes to the caller, and the search goes on without it.
+  void read(const SearchLevel::Folder& folder) {
+    if (progress_.counts.foldersQueued > 0) --progress_.counts.foldersQueued;
+    const bool met = folder.trail != nullptr;
+    if (met) {
+      // Read already as a found file's folder or a drive root.
+      if (readUnmet_.contains(folder.trail->identity)) return;
+    } else if (!pathsReadUnmet_.emplace(folder.path).second) {
+      return;  // the same path twice among the found files' folders or the drives
     }
-    const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(viewOf(path), expected);
-    if (!listing) return false;
+    const std::optional<platform::FolderListing> listing = platform::listFolderOnTheWay(folder.path, folder.trail);
+    if (!listing) {
+      if (unreadable_) unreadable_(folder.path);
+      return;
+    }
+    if (!met) {
+      // A folder read before under another name (a second spelling, a drive that is a folder of
+      // another): not again. In the first level, a folder met in its listings is read now, as a
+      // found file's folder, and left out when its turn comes in the next level.
+      const platform::FolderIdentity& self = listing->trail->identity;
+      if (readUnmet_.contains(self) || (firstLevelRead_ && met_.contains(self))) return;
+      readUnmet_.insert(self);
+      met_.insert(self);
+    }
+    const std::string& path = folder.path;
     std::string& item = item_;  // one buffer for every entry's path
-    const std::size_t prefixLength = path.size() + (path.charAt(path.size() - 1) == '\\' ? 0 : 1);
-    item.assign(viewOf(path));
+    const std::size_t prefixLength = path.size() + (!path.empty() && path.back() == '\\' ? 0 : 1);
+    item.assign(path);
     item.resize(prefixLength, '\\');
     ++progress_.counts.foldersRead;
-    if (progress_.counts.foldersQueued > 0) --progress_.counts.foldersQueued;
     for (const platform::FolderEntry& entry : listing->entries) {
-      if (progress_.stopped) return true;
+      if (progress_.stopped) return;
       // "." and "..", and with them every name that begins with "..".
       if (entry.name[0] == '.' && (entry.name.size() == 1 || entry.name[1] == '.')) continue;
       item.resize(prefixLength);
@@ -214,57 +233,17 @@ class Search {
       // The listing's own type spares opening every entry; a folder that cannot be listed (no
       // read access, a way back up, a pseudo file system) counts as a file, as when it was opened
       // to find out.
-      // A folder of a level read before: the rest of this folder is not looked at either.
-      if (entry.isFolder && searchedPaths_.contains(std::string_view(item))) return true;
-      // A link to a folder queued before is not followed again (see the top of this file).
-      if (entry.isFolder && (!entry.throughLink || !queuedFolders_.contains(entry.identity))) {
-        queuedFolders_.insert(entry.identity);
-        trails_.insert_or_assign(item, std::make_shared<const platform::FolderTrail>(
-                                           platform::FolderTrail{entry.identity, listing->trail}));
-        if (nextQueue_ == nullptr) {
-          nextQueue_ = std::make_unique<FileList>(item.c_str());
-        } else {
-          nextQueue_->insertPath(item.c_str());
-        }
+      if (entry.isFolder) {
+        // A folder met before, by this path or another (a link, a found file's folder met
+        // again from the root), is read once.
+        if (!met_.insert(entry.identity).second) continue;
+        next_.add(item, std::make_shared<const platform::FolderTrail>(
+                            platform::FolderTrail{entry.identity, listing->trail}));
         ++progress_.counts.foldersQueued;
       } else {
         ++progress_.counts.filesSeen;
-        if (names_.offer(missing_, item, settings_)) result_.linksChanged = true;
+        if (names_.offer(item, settings_)) result_.linksChanged = true;
       }
-    }
-    return true;
-  }
-
-  static std::uint64_t count(const FileList* list) {
-    std::uint64_t n = 0;
-    for (; list != nullptr && list->hasEntries(); list = list->next) ++n;
-    return n;
-  }
-
-  // The level read joins searched; the folders it found become the next level.
-  void finishLevel() {
-    for (const FileList* folder = queue_.get(); folder != nullptr; folder = folder->next) {
-      searchedPaths_.emplace(viewOf(folder->path));
-    }
-    if (searched_ == nullptr) {
-      searched_ = std::move(queue_);
-    } else {
-      searched_->append(queue_.release());
-    }
-    queue_ = std::move(nextQueue_);
-    progress_.counts.foldersQueued = count(queue_.get());
-  }
-
-  // Nothing left below the folders read so far: the drive root of the first found file's folder
-  // and the further drives, once. When that root was read already, the queue stays empty.
-  void queueDriveRoots() {
-    const Str root = searched_->path.left(3);
-    if (searchedPaths_.contains(viewOf(root))) return;
-    queue_ = std::make_unique<FileList>(root.cStr());
-    if (!settings_.otherDrives) return;
-    for (const char letter : settings_.otherDriveLetters) {
-      const char drive[] = {letter, ':', '\\', '\0'};
-      queue_->append(new FileList(drive));
     }
   }
 
@@ -272,15 +251,16 @@ class Search {
   const MediaSettings& settings_;
   MissingNames names_;
   ProgressLine progress_;
-  std::unique_ptr<FileList> queue_;
-  std::unique_ptr<FileList> nextQueue_;
-  std::unique_ptr<FileList> searched_;
-  TextSet searchedPaths_;  // the paths of searched_
-  // The folders met in listings and queued (insertPath may still have found them no place).
-  std::unordered_set<platform::FolderIdentity, IdentityHash> queuedFolders_;
-  // The trail of each folder met in a listing and not read yet, by path: its listing then need
-  // not look at the folders above it again.
-  std::unordered_map<std::string, platform::FolderTrailPtr, TextHash, std::equal_to<>> trails_;
+  const UnreadableFolder& unreadable_;
+  SearchLevel next_;         // the level being found while the one before it is read
+  std::string firstFolder_;  // the first found file's folder
+  bool firstLevelRead_ = false;
+  // Every folder met in a listing or read: each is read once.
+  std::unordered_set<platform::FolderIdentity, IdentityHash> met_;
+  // The folders read without being met in a listing (found files' folders, drive roots): by
+  // identity, and by the path they were read by.
+  std::unordered_set<platform::FolderIdentity, IdentityHash> readUnmet_;
+  TextSet pathsReadUnmet_;
   std::string item_;
   SearchResult result_;
 };
@@ -294,8 +274,8 @@ Str folderOf(const FileList& entry, const std::string& databaseFolder) {
 }
 
 SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
-                                   const SearchProgress& progress) {
-  Search search(*missingList, *foundList, settings, progress);
+                                   const SearchProgress& progress, const UnreadableFolder& unreadable) {
+  Search search(*missingList, *foundList, settings, progress, unreadable);
   return search.run();
 }
 

@@ -4,7 +4,6 @@
 // as its result, for the caller to tell the user.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "media/FileList.h"
@@ -22,18 +21,20 @@ using SearchProgress = std::function<void(const std::string& text)>;
 
 struct SearchResult {
   bool linksChanged = false;  // the link repair changed at least one link record
-  // The folder that could not be listed (a drive without a folder behind it among them): the
-  // search stopped there. nullopt when it read every folder it meant to.
-  std::optional<std::string> unreadableFolder;
 };
 
-// Reads the folders of the found files level by level, then the drive root of the first one and
-// the further drives of the settings, and offers every file met to missingList->repairFromFile,
-// until no entry is missing or nothing is left to read. Missing entries left afterwards were
-// found nowhere.
+// Called with the path of a folder that could not be listed when its turn came (a drive without
+// a folder behind it, a folder removed or locked meanwhile, a path longer than the system
+// takes); the search goes on with the rest when it returns.
+using UnreadableFolder = std::function<void(const std::string& folder)>;
+
+// Reads the folders of the found files, then their subfolders level by level, then the drive
+// root of the first one and the further drives of the settings, every reachable folder once,
+// and offers every file met to missingList->repairFromFile, until no entry is missing or nothing
+// is left to read. Missing entries left afterwards were found nowhere.
 // REQUIRES: both lists exist; foundList has at least one entry.
 SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
-                                   const SearchProgress& progress);
+                                   const SearchProgress& progress, const UnreadableFolder& unreadable = {});
 
 // The full path of the entry's stored path (fullPathOf) up to and including its last "\", ":"
 // or "/"; the empty text when it has none.

@@ -97,10 +97,17 @@ bool ansiEqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 int ansiCompareIgnoreCase(std::string_view a, std::string_view b) {
+  // Asked for every pair a folder listing's sort compares: a table, and equal bytes passed by.
+  static const std::array<unsigned char, 256> upper = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = ansiToUpper(static_cast<unsigned char>(byte));
+    return table;
+  }();
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < common; ++i) {
-    const int x = ansiToUpper(static_cast<unsigned char>(a[i]));
-    const int y = ansiToUpper(static_cast<unsigned char>(b[i]));
+    if (a[i] == b[i]) continue;
+    const int x = upper[static_cast<unsigned char>(a[i])];
+    const int y = upper[static_cast<unsigned char>(b[i])];
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

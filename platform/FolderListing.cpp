@@ -8,10 +8,21 @@
 namespace platform {
 
 std::optional<FolderListing> listFolderOnTheWay(std::string_view windowsPath, const FolderTrailPtr& expected) {
-  const std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath);
-  if (!resolved) return std::nullopt;
-  const std::unique_ptr<folder_system::OpenFolder> folder = folder_system::open(resolved->host, expected);
-  if (folder == nullptr) return std::nullopt;
+  std::optional<ResolvedPath> resolved;
+  std::unique_ptr<folder_system::OpenFolder> folder;
+  // A folder met in a listing is named as that listing spelled it, and a name spelled as on
+  // disk is the one Windows' lookup takes: it opens without a look at each name first. Only
+  // when it does not open (renamed since, say) are its names looked up one by one.
+  if (expected != nullptr) {
+    resolved = hostPathAsSpelled(windowsPath);
+    if (resolved) folder = folder_system::open(resolved->host, expected);
+  }
+  if (folder == nullptr) {
+    resolved = resolveWindowsPath(windowsPath);
+    if (!resolved) return std::nullopt;
+    folder = folder_system::open(resolved->host, expected);
+    if (folder == nullptr) return std::nullopt;
+  }
   std::optional<std::vector<FolderEntry>> entries = folder->entries(false);
   if (!entries) return std::nullopt;
   if (!orderListing(*entries, resolved->isDriveRoot)) return std::nullopt;

@@ -33,6 +33,10 @@ std::string hostLastName(std::string_view path);
 // The path with every link on its way resolved; empty when it cannot be (absent, or the system
 // cannot tell).
 std::string realHostPath(const std::string& path);
+// The same for a file already open (a HostFile.h descriptor): where the opened file really is,
+// whatever links its path went through (on Windows GetFinalPathNameByHandleW, so junctions and
+// other reparse points count too). Empty when the system cannot tell.
+std::string realHostPathOfOpen(int fd);
 
 // Whether the host folder (absolute, tidy) starts the path and ends where a name of it ends;
 // on Windows without regard to letter case, as the file system compares names.

@@ -197,7 +197,10 @@ std::vector<std::string> windowsPathComponents(std::string_view pathWithoutDrive
   return components;
 }
 
-std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent) {
+namespace {
+
+// resolveWindowsPath; asSpelled: every name taken as spelled, nothing on disk looked at.
+std::optional<ResolvedPath> resolve(std::string_view windowsPath, bool lastMayBeAbsent, bool asSpelled) {
   if (windowsPath.empty() || windowsPath.find('\0') != std::string_view::npos) return std::nullopt;
   std::vector<std::string> components;
   const std::optional<DriveAndRest> start = startOf(windowsPath, components);
@@ -222,16 +225,44 @@ std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, boo
     if (!hostName) return std::nullopt;
     hostNames.push_back(std::move(*hostName));
   }
-  std::optional<std::string> host = locateOnHost(*folder, hostNames, components, lastMayBeAbsent);
+  std::optional<std::string> host;
+  if (asSpelled) {
+    host = *folder;
+    for (const std::string& name : hostNames) *host = appendHostName(*host, name);
+  } else {
+    host = locateOnHost(*folder, hostNames, components, lastMayBeAbsent);
+  }
   if (!host) return std::nullopt;
   if (trailingSeparator) *host = appendHostName(*host, "");
   return ResolvedPath{std::move(*host), false};
+}
+
+}  // namespace
+
+std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent) {
+  return resolve(windowsPath, lastMayBeAbsent, false);
+}
+
+std::optional<ResolvedPath> hostPathAsSpelled(std::string_view windowsPath) {
+  return resolve(windowsPath, false, true);
 }
 
 std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMayBeAbsent) {
   std::optional<ResolvedPath> resolved = resolveWindowsPath(windowsPath, lastMayBeAbsent);
   if (!resolved) return std::nullopt;
   return std::move(resolved->host);
+}
+
+std::optional<std::string> realPlaceOf(std::string_view windowsPath) {
+  const std::optional<std::string> host = toHostPath(windowsPath);
+  if (!host) return std::nullopt;
+  std::string real = realHostPath(*host);
+  if (real.empty()) return std::nullopt;
+  return real;
+}
+
+bool realPlaceLiesBelow(std::string_view folderPlace, std::string_view place) {
+  return place.size() > folderPlace.size() && hostPathLeads(folderPlace, place);
 }
 
 std::optional<std::string> toWindowsPath(std::string_view hostPath) {

@@ -79,7 +79,22 @@ struct ResolvedPath {
 // With lastMayBeAbsent (a file about to be created) a last component that matches nothing is
 // converted as given. A trailing separator is kept, so a file named with one does not open.
 std::optional<ResolvedPath> resolveWindowsPath(std::string_view windowsPath, bool lastMayBeAbsent = false);
+// The host path that resolveWindowsPath gives when every name is spelled as on disk, made without
+// looking at the disk: for a path whose names a listing just gave. What it names may not exist.
+std::optional<ResolvedPath> hostPathAsSpelled(std::string_view windowsPath);
 std::optional<std::string> toHostPath(std::string_view windowsPath, bool lastMayBeAbsent = false);
+
+// Where the file or folder of a Windows path really is: its host path with every symbolic link on
+// the way resolved (on Windows every reparse point: junctions and symbolic links), in the one
+// spelling the system gives it, so that two paths of one file give the same text. "Inside the
+// family folder" is decided on these, never on the path's text. nullopt when the path leads to
+// nothing or the system cannot tell.
+std::optional<std::string> realPlaceOf(std::string_view windowsPath);
+
+// Whether the real place (realPlaceOf) lies below the real place of a folder: in it or in a
+// folder under it, never the folder itself. On Windows letter case aside, as the file system
+// compares names.
+bool realPlaceLiesBelow(std::string_view folderPlace, std::string_view place);
 
 // Host path -> Windows path through the drive whose folder is the longest prefix of it.
 // A relative path is taken from the current folder; "." and ".." are taken away by name.

@@ -9,16 +9,20 @@
 // ArchiveCheck.cpp), the backup and the journal (Backup.cpp).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/run/RunOutcome.h"
 #include "app/run/RunSettings.h"
 #include "app/run/RunView.h"
+#include "media/LinkPlace.h"
 #include "media/MediaSettings.h"
 
 class CPAFDatabase;
 class ChangeJournal;
 class FileList;
 struct MediaLinkRecord;
+struct ListedFile;
+enum class LinkPath;
 
 class PackingRun {
  public:
@@ -82,8 +86,8 @@ class PackingRun {
   // Guide Me (unless bruteForce), then the disk search, each journalled (GuidedSearch.cpp).
   RunOutcome rescueMissingFiles();
   void guideToMissingFiles();
-  // The disk search, its progress shown; then the warning when files are still missing, or,
-  // when it met a folder it cannot list, "opendir failed" and the end of the run (status 2).
+  // The disk search, its progress shown, a folder it cannot list named as it goes on; then the
+  // warning when files are still missing.
   RunOutcome runMissingFileSearch();
   // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
   // archive.
@@ -92,6 +96,9 @@ class PackingRun {
   RunOutcome startArchive();
   // The read-back of the archive the batch made, and the "Done" or "Whoops!" box; true for "Done".
   bool reportArchive(const std::string& archivePath);
+  // What the archive is to hold, for both the list file and the read-back: the database, then
+  // archiveFiles.
+  std::vector<ListedFile> archiveList() const;
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
   // Takes the links as the open database holds them, and has the backup made before the
@@ -122,6 +129,9 @@ class PackingRun {
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
+  // The media files of the archive, as the collection placed them: what the list file names
+  // and what the read-back expects, each real file once.
+  ArchiveFiles archiveFiles;
   std::string databasePath;               // full path of the chosen .paf file
   std::string databaseFolder;             // databasePath up to and including its last separator
   RunSettings settings;                   // as the options dialog returned them for this run
@@ -130,10 +140,12 @@ class PackingRun {
 
  private:
   // The collection of one link record's paths: the first (false when it is missing or
-  // unreadable, and the second is not looked at; a full path under the database folder is
-  // rewritten), then the second (never rewritten).
+  // unreadable, and the second is not looked at), then the second; either, given as a full path
+  // under the database folder, is rewritten to its ".\" form.
   bool collectFirstPath(int n, MediaLinkRecord& link);
-  void collectSecondPath(int n, const MediaLinkRecord& link);
+  void collectSecondPath(int n, MediaLinkRecord& link);
+  // One path of link n, in the lists by where its file is; false when it is missing.
+  bool collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored);
   void deleteLists();
   // The listing as the view shows it, for adding to it.
   RunView& view_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/FileRules.h"
+#include "platform/posix/FolderNames.h"
 #include "platform/posix/OpenWriters.h"
 #include "platform/WinPath.h"
 
@@ -114,7 +115,10 @@ bool renameFile(std::string_view from, std::string_view to) {
   const std::optional<std::string> target = toHostPath(to, true);
   struct stat status {};
   if (!source || !target || lstat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (rename(source->c_str(), target->c_str()) != 0) return false;
+  const bool renamed = rename(source->c_str(), target->c_str()) == 0;
+  forgetFolderOf(*source);
+  forgetFolderOf(*target);
+  if (!renamed) return false;
   // The rename survives a crash once its folder is on the disk. A file system that cannot
   // flush a folder (EINVAL) keeps renames in order by itself.
   const std::string::size_type slash = target->rfind('/');
@@ -132,7 +136,9 @@ bool deleteFile(std::string_view windowsPath) {
   struct stat status {};
   // Deleting a file never takes a folder with it.
   if (lstat(host->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
-  return unlink(host->c_str()) == 0;
+  const bool deleted = unlink(host->c_str()) == 0;
+  forgetFolderOf(*host);
+  return deleted;
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/FileFaults.h"
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FolderNames.h"
 
 namespace platform {
 namespace {
@@ -113,6 +114,11 @@ std::string copyFileWhole(std::string_view from, std::string_view to, const std:
     if (target->empty()) return "the file is not there";
   }
   const std::string scratch = *target + kScratchSuffix;
+  // The scratch file and the copy come and go in the target's folder, whatever the outcome.
+  struct FolderChanged {
+    const std::string& path;
+    ~FolderChanged() { forgetFolderOf(path); }
+  } folderChanged{*target};
 
   const int in = openForReading(*source);
   if (in < 0) return reasonOf(errno);

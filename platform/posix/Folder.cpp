@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -161,56 +162,68 @@ std::optional<ListableFolder> openListable(const std::string& resolvedHost, cons
 // it. A plain file costs nothing: d_type says so. Folders and links are looked at once, since a
 // folder may be a mount point of a pseudo file system or a bind mount of a folder above, and a
 // link may lead anywhere.
-void classifyEntry(const ListableFolder& folder, const dirent64& entry, FolderEntry& listed) {
-  if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return;
+void classifyEntry(const ListableFolder& folder, unsigned char type, const char* name, FolderEntry& listed) {
+  if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return;
   struct stat status {};
-  if (fstatat(folder.fd, entry.d_name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (fstatat(folder.fd, name, &status, AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(status.st_mode)) return;
   // A folder without read access cannot be listed either.
-  if (faccessat(folder.fd, entry.d_name, R_OK, AT_EACCESS) != 0) return;
+  if (faccessat(folder.fd, name, R_OK, AT_EACCESS) != 0) return;
   const Identity identity = identityOf(status);
   if (folder.onChain(identity)) return;
   if (identity.device != folder.self.device) {  // another file system: perhaps a pseudo one
     struct statfs fileSystem {};
-    const std::string path = appendHostName(folder.host, entry.d_name);
+    const std::string path = appendHostName(folder.host, name);
     if (statfs(path.c_str(), &fileSystem) != 0 || isPseudo(fileSystem, identity.device)) return;
   }
   listed.isFolder = true;
   listed.identity = identity;
-  if (entry.d_type == DT_UNKNOWN) {
+  if (type == DT_UNKNOWN) {
     struct stat link {};
-    listed.throughLink = fstatat(folder.fd, entry.d_name, &link, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+    listed.throughLink = fstatat(folder.fd, name, &link, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
                          S_ISLNK(link.st_mode);
   } else {
-    listed.throughLink = entry.d_type == DT_LNK;
+    listed.throughLink = type == DT_LNK;
   }
 }
 
 // Reads the entries (without "." and ".."); with firstOnly, stops at the first one. The folder's
 // own descriptor is read, in batches of kListingBatch bytes: a folder is listed once.
 constexpr std::size_t kListingBatch = 64 * 1024;
+// Room made at once: most folders hold fewer entries, and their listing grows no further.
+constexpr std::size_t kEntriesAtFirst = 32;
 
 std::optional<std::vector<FolderEntry>> readEntries(ListableFolder& folder, bool firstOnly) {
   static thread_local std::unique_ptr<char[]> batch;
   if (batch == nullptr) batch = std::make_unique_for_overwrite<char[]>(kListingBatch);
   std::vector<FolderEntry> entries;
+  entries.reserve(kEntriesAtFirst);
   while (true) {
     const ssize_t got = getdents64(folder.fd, batch.get(), kListingBatch);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
     for (ssize_t at = 0; at < got;) {
-      dirent64 entry{};  // copied out: records in the batch are not aligned for the struct
-      const std::size_t length = std::min(static_cast<std::size_t>(got - at), sizeof entry);
-      std::memcpy(&entry, batch.get() + at, length);
+      // The record's fixed part copied out (records in the batch are not aligned for the
+      // struct); its name read where it lies, up to its end within the record.
+      dirent64 entry{};
+      const char* record = batch.get() + at;
+      const std::size_t left = static_cast<std::size_t>(got - at);
+      constexpr std::size_t kFixed = offsetof(dirent64, d_name);
+      if (left < kFixed) return std::nullopt;
+      std::memcpy(&entry, record, kFixed);
+      if (entry.d_reclen <= kFixed || entry.d_reclen > left) return std::nullopt;
       at += entry.d_reclen;
-      if (entry.d_reclen == 0) return std::nullopt;
-      const std::string_view hostName = entry.d_name;
+      const std::size_t nameRoom = entry.d_reclen - kFixed;
+      const char* nameStart = record + kFixed;
+      const void* end = std::memchr(nameStart, '\0', nameRoom);
+      if (end == nullptr) return std::nullopt;
+      const std::string_view hostName(nameStart, static_cast<std::size_t>(static_cast<const char*>(end) - nameStart));
       if (hostName == "." || hostName == "..") continue;
       std::optional<std::string> name = windowsName(hostName);
       if (!name) continue;  // Windows cannot name it, so the system cannot see it
       FolderEntry& listed = entries.emplace_back();
       listed.name = std::move(*name);
-      classifyEntry(folder, entry, listed);
+      classifyEntry(folder, entry.d_type, nameStart, listed);
       if (firstOnly) return entries;
     }
   }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/posix/FolderNames.h"
+
 namespace platform {
 namespace {
 
@@ -70,9 +72,11 @@ int openHostFile(const std::string& path, HostOpen how) {
       return fd;
     }
     case HostOpen::writeTruncate:
-      return openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
-    case HostOpen::writeAppend:
-      return openRetrying(path, O_WRONLY | O_CREAT | O_APPEND);
+    case HostOpen::writeAppend: {
+      const int fd = openRetrying(path, O_WRONLY | O_CREAT | (how == HostOpen::writeTruncate ? O_TRUNC : O_APPEND));
+      forgetFolderOf(path);  // the name may be new
+      return fd;
+    }
     case HostOpen::update:
       return openRetrying(path, O_RDWR | O_NOFOLLOW);
   }
@@ -81,7 +85,9 @@ int openHostFile(const std::string& path, HostOpen how) {
 }
 
 int createUniqueHostFile(std::string& path, std::size_t suffixLength) {
-  return mkostemps(path.data(), static_cast<int>(suffixLength), O_CLOEXEC);
+  const int fd = mkostemps(path.data(), static_cast<int>(suffixLength), O_CLOEXEC);
+  forgetFolderOf(path);
+  return fd;
 }
 
 long long readHost(int fd, void* buffer, std::size_t size) {
@@ -138,9 +144,18 @@ bool flushHost(int fd) { return fsync(fd) == 0; }
 
 bool closeHost(int fd) { return close(fd) == 0; }
 
-int renameHostFile(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }
+int renameHostFile(const std::string& from, const std::string& to) {
+  const int result = rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  forgetFolderOf(from);
+  forgetFolderOf(to);
+  return result;
+}
 
-int removeHostFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+int removeHostFile(const std::string& path) {
+  const int result = unlink(path.c_str()) == 0 ? 0 : errno;
+  forgetFolderOf(path);
+  return result;
+}
 
 int changeHostFolder(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; }
 

@@ -1,15 +1,15 @@
 #include "platform/HostPath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "platform/Cp1252.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FolderNames.h"
 
 namespace platform {
 
@@ -86,44 +86,21 @@ std::string realHostPath(const std::string& path) {
   return result;
 }
 
+std::string realHostPathOfOpen(int fd) {
+  // The system's own record of what the descriptor opened, every link resolved.
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string buffer(4096, '\0');
+  const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size() || buffer.front() != '/') return {};
+  buffer.resize(static_cast<std::size_t>(length));
+  return buffer;
+}
+
 bool hostPathLeads(std::string_view folder, std::string_view path) {
   if (folder.empty()) return false;
   if (folder == "/") return !path.empty() && path.front() == '/';
   return path.substr(0, folder.size()) == folder && (path.size() == folder.size() || path[folder.size()] == '/');
 }
-
-namespace {
-
-// The entries of a folder equal to the 1252 name ignoring case: none, the one, or (stopping
-// there) a second one that makes the name ambiguous. Only called after the exact name was not
-// found.
-struct CaseMatch {
-  std::optional<std::string> name;
-  bool ambiguous = false;
-};
-
-CaseMatch findIgnoringCase(const std::string& folder, std::string_view ansiName) {
-  CaseMatch match;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return match;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // A 1252 character takes one to three UTF-8 bytes.
-    if (name.size() < ansiName.size() || name.size() > ansiName.size() * 3) continue;
-    const std::optional<std::string> ansi = windowsName(name);
-    if (!ansi || !ansiEqualsIgnoreCase(*ansi, ansiName)) continue;
-    if (match.name) {
-      match.ambiguous = true;
-      break;
-    }
-    match.name = std::string(name);
-  }
-  closedir(dir);
-  return match;
-}
-
-}  // namespace
 
 std::optional<std::string> locateOnHost(const std::string& folder, const std::vector<std::string>& names,
                                         const std::vector<std::string>& ansiNames, bool lastMayBeAbsent) {
@@ -134,8 +111,8 @@ std::optional<std::string> locateOnHost(const std::string& folder, const std::ve
   if (lstat(host.c_str(), &status) == 0) return host;
   if (errno != ENOENT) return std::nullopt;
 
-  // Some name differs in case (or is absent): walk the names, scanning a folder only where its
-  // exact name is missing.
+  // Some name differs in case (or is absent): walk the names, looking through a folder's names
+  // (read once and kept, see FolderNames.h) only where its exact name is missing.
   host = folder;
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string exact = appendHostName(host, names[i]);

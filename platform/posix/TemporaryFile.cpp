@@ -11,6 +11,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/posix/FolderNames.h"
+
 namespace platform {
 namespace {
 
@@ -76,12 +78,16 @@ TemporaryFile::TemporaryFile(std::string pathTemplate, std::size_t suffixLength)
     removeHandler();
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (created_) forgetFolderOf(path_);
   errno = error;
 }
 
 TemporaryFile::~TemporaryFile() {
   close();
-  if (created_ && !released_) unlink(path_.c_str());
+  if (created_ && !released_) {
+    unlink(path_.c_str());
+    forgetFolderOf(path_);
+  }
   release();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/FileRules.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FolderNames.h"
 
 namespace platform {
 namespace {
@@ -52,6 +53,7 @@ std::unique_ptr<TextFileWriter> TextFileWriter::create(std::string_view windowsP
   const std::optional<std::string> host = toHostPath(windowsPath, true);
   if (!host) return nullptr;
   const int fd = openWithoutWaiting(*host, O_CREAT);
+  forgetFolderOf(*host);
   if (fd < 0) return nullptr;
   struct stat status {};
   const bool writable = fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode));
@@ -67,6 +69,7 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
   const std::optional<std::string> host = toHostPath(windowsPath, true);
   if (!host) return nullptr;
   const int fd = openWithoutWaiting(*host, O_CREAT | O_EXCL);
+  forgetFolderOf(*host);
   if (fd < 0) return nullptr;
   if (!blockingAgain(fd)) {
     ::close(fd);

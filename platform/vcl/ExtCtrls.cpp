@@ -1,5 +1,6 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include "platform/FolderNames.h"
 #include "platform/vcl/Backend.h"
 
 namespace vcl {
@@ -26,7 +27,11 @@ void TTimer::setEnabled(bool enabled) {
 }
 
 void TTimer::tick() {
-  if (running()) OnTimer(this);
+  if (!running()) return;
+  // A tick comes from the main window's wait for the user (an archive batch running meanwhile):
+  // the disk may have changed.
+  platform::forgetFolderNames();
+  OnTimer(this);
 }
 
 }  // namespace vcl

@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/FolderNames.h"
 #include "platform/vcl/Backend.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
@@ -49,6 +50,7 @@ TModalResult TForm::showModal() {
   if (visible() || modal_) throw Exception("Cannot make a visible window modal");
   modal_ = true;
   modalResult_ = mrNone;
+  platform::forgetFolderNames();  // the user may change the disk while the form is up
   show();
   try {
     backend().runModal(*this);
@@ -59,6 +61,7 @@ TModalResult TForm::showModal() {
   }
   modal_ = false;
   hide();
+  platform::forgetFolderNames();
   return modalResult_;
 }
 

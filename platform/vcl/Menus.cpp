@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/Cp1252.h"
+#include "platform/FolderNames.h"
 #include "platform/vcl/Backend.h"
 
 namespace vcl {
@@ -123,7 +124,9 @@ bool TMenuItem::usable() const {
 }
 
 void TMenuItem::click() {
-  if (enabled_) OnClick(this);
+  if (!enabled_) return;
+  platform::forgetFolderNames();  // back from waiting for the user: the disk may have changed
+  OnClick(this);
 }
 
 void TMenuItem::changed() { backend().changed(*this); }

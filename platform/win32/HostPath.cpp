@@ -1,6 +1,8 @@
 // Host paths on Windows: full Windows paths in UTF-8, to the wide-character API.
 #include "platform/HostPath.h"
 
+#include <io.h>
+
 #include "platform/win32/WideText.h"
 
 namespace platform {
@@ -77,24 +79,41 @@ std::string hostLastName(std::string_view path) {
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-std::string realHostPath(const std::string& path) {
-  const std::optional<std::wstring> wide = win32::apiPath(path);
-  if (!wide) return {};
-  const HANDLE handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
+namespace {
+
+// The final path of an open handle: every link and reparse point on its way resolved, the
+// names spelled as the disk has them.
+std::string finalPathOf(HANDLE handle) {
   std::wstring final(MAX_PATH, L'\0');
   DWORD length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
   if (length >= final.size()) {
     final.assign(length + 1, L'\0');
     length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
   }
-  CloseHandle(handle);
   if (length == 0 || length >= final.size()) return {};
   final.resize(length);
   std::string real = win32::utf8Of(withoutLongPrefix(final)).value_or("");
   while (real.size() > 3 && real.back() == '\\') real.pop_back();
   return real;
+}
+
+}  // namespace
+
+std::string realHostPath(const std::string& path) {
+  const std::optional<std::wstring> wide = win32::apiPath(path);
+  if (!wide) return {};
+  const HANDLE handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  std::string real = finalPathOf(handle);
+  CloseHandle(handle);
+  return real;
+}
+
+std::string realHostPathOfOpen(int fd) {
+  const intptr_t handle = _get_osfhandle(fd);
+  if (handle == -1) return {};
+  return finalPathOf(reinterpret_cast<HANDLE>(handle));
 }
 
 bool hostPathLeads(std::string_view folder, std::string_view path) {

@@ -49,19 +49,16 @@ const CollectCase kCollectCases[] = {
     {"TrailingDotsAndBlanksAreIgnored", {{100, "Photos\\me.jpg. .", ""}}, {"Photos\\me.jpg. ."}, {}, {}, false},
     {"FileSystemIgnoresCaseOfTheRelativePath", {{100, "photos\\ME.jpg", ""}}, {"photos\\ME.jpg"}, {}, {}, false},
     {"AbsolutePathUnderTheFolderIsRewrittenAndListedNowhere", {{100, "C:\\Family\\Photos\\me.jpg", ""}}, {}, {}, {}, true},
-    // The folder test counts letter case although the file system does not.
-    {"AbsolutePathInOtherLetterCaseIsOutside",
-     {{100, "c:\\family\\Photos\\me.jpg", ""}},
-     {"c:\\family\\Photos\\me.jpg"}, {}, {"c:\\family\\Photos\\me.jpg"}, false},
+    // Windows paths ignore letter case: the folder test does too.
+    {"AbsolutePathInOtherLetterCaseIsRewrittenAndListedNowhere", {{100, "c:\\family\\Photos\\me.jpg", ""}}, {}, {}, {}, true},
     {"FileOnAnotherDriveIsOutside", {{102, "D:\\Pics\\a.jpg", ""}}, {"D:\\Pics\\a.jpg"}, {}, {"D:\\Pics\\a.jpg"}, false},
     {"MissingFirstPathHidesTheSecond", {{100, "Photos\\gone.jpg", "Photos\\me.jpg"}}, {}, {"Photos\\gone.jpg"}, {}, false},
     {"SecondPathFoundBesideTheFirst",
      {{100, "Photos\\me.jpg", ".\\Photos\\me.jpg"}},
      {"Photos\\me.jpg", ".\\Photos\\me.jpg"}, {}, {}, false},
-    // A second path is never rewritten, even one under the database folder.
-    {"SecondPathOnlyAtItsFullPathIsOutside",
-     {{100, "Photos\\me.jpg", "C:\\Family\\Photos\\me.jpg"}},
-     {"Photos\\me.jpg", "C:\\Family\\Photos\\me.jpg"}, {}, {"C:\\Family\\Photos\\me.jpg"}, false},
+    // A second path under the database folder is rewritten as a first one is.
+    {"SecondPathAtItsFullPathIsRewrittenAndListedNowhere",
+     {{100, "Photos\\me.jpg", "C:\\Family\\Photos\\me.jpg"}}, {"Photos\\me.jpg"}, {}, {}, true},
     {"SecondPathMissing", {{100, "Photos\\me.jpg", "Photos\\gone.jpg"}}, {"Photos\\me.jpg"}, {"Photos\\gone.jpg"}, {}, false},
     {"RewrittenFirstPathStillLooksAtTheSecond",
      {{100, "C:\\Family\\Photos\\me.jpg", "Photos\\gone.jpg"}},

@@ -1,5 +1,5 @@
 // The disk search as the run shows it: the progress line in Label3, the warning when files are
-// still missing, and the end of the program when a folder cannot be listed.
+// still missing, and the box that names a folder it cannot list.
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/LinksOnDisk.h"
 
@@ -32,20 +32,26 @@ TEST_F(DiskSearchTest, FilesStillMissingAreAWarningAndTheRunGoesOn) {
   EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 
-TEST_F(DiskSearchTest, FolderThatCannotBeListedEndsTheProgramKeepingRepairs) {
+// The box names the folder; the search goes on with the drives after it, and the run to its end.
+TEST_F(DiskSearchTest, FolderThatCannotBeListedIsNamedAndTheRunGoesOn) {
   addFile("C:\\Family\\Photos\\found.jpg");
   addFile("D:\\me.jpg");
   installFamily(familyLinking({"Photos\\found.jpg", "Lost\\me.jpg", "Lost\\nowhere.jpg"}));
-  ui_.click("cbCreateArchive").click("cbBruteForce").click("cbOtherDrives").type("ebOtherDrives", "DX").click("btnOK");
-  ui_.press(vcl::IDOK);  // opendir failed
+  ui_.click("cbCreateArchive").click("cbBruteForce").click("cbOtherDrives").type("ebOtherDrives", "XD").click("btnOK");
+  ui_.press(vcl::IDOK).press(vcl::IDOK).press(vcl::IDOK);  // opendir failed; not all found; the end
 
-  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(run(), -1);
 
-  EXPECT_EQ(lastMessage().text, "opendir failed");
-  EXPECT_EQ(lastMessage().caption, "X:\\");
-  EXPECT_EQ(lastMessage().buttons, vcl::MB_OK);
-  EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg");
-  EXPECT_TRUE(form_->run().linksChanged);
+  const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "opendir failed");
+  EXPECT_EQ(boxes[0].caption, "X:\\");
+  EXPECT_EQ(boxes[0].buttons, vcl::MB_OK);
+  EXPECT_EQ(boxes[1].text, "Some files could not be found.");
+  EXPECT_EQ(boxes[2].caption, "Problem!");  // D:\me.jpg lies outside the family folder
+  EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg") << "D: read after X:";
+  EXPECT_EQ(pathsOf(form_->run().missingList), (std::vector<std::string>{"Lost\\nowhere.jpg"}));
+  EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/PAFDatabase.h"
 #include "tests/e2e/E2eSupport.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,140 @@ TEST_F(ArchiveRun, FileRepairedToAStoredFullPathUnderTheFolderIsPacked) {
   EXPECT_TRUE(files.contains("tree.paf") && files.at("tree.paf") == corvane::testing::readBytes(host("C:\\Family\\tree.paf")))
       << "the database as the run left it";
 }
+
+// Links whose files lie in the family folder, however the database spells them: each file is
+// packed once, under a name without drive or "..", the read-back agrees, and a full path under
+// the folder (first or second path, in any letter case) is rewritten to its ".\" form.
+struct PackedLinks {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // first and second path ("" = none)
+  std::vector<std::string> files;                          // below C:\Family\ on disk
+  std::vector<std::string> entries;                        // the archive's, in name order
+  std::vector<std::pair<std::string, std::string>> after;  // the links' paths after the run
+};
+
+const PackedLinks kPackedLinks[] = {
+    {"FullPathInOtherLetterCaseIsInside", {{"c:\\family\\Photos\\me.jpg", ""}}, {"Photos\\me.jpg"},
+     {"Photos/me.jpg", "tree.paf"}, {{".\\Photos\\me.jpg", ""}}},
+    {"SecondFullPathIsRewrittenAndPacked", {{"Photos\\me.jpg", "C:\\Family\\Photos\\b.jpg"}},
+     {"Photos\\me.jpg", "Photos\\b.jpg"}, {"Photos/b.jpg", "Photos/me.jpg", "tree.paf"},
+     {{"Photos\\me.jpg", ".\\Photos\\b.jpg"}}},
+    {"SecondFullPathInOtherLetterCase", {{"C:\\FAMILY\\Photos\\me.jpg", "c:\\Family\\photos\\b.jpg"}},
+     {"Photos\\me.jpg", "Photos\\b.jpg"}, {"Photos/me.jpg", "photos/b.jpg", "tree.paf"},
+     {{".\\Photos\\me.jpg", ".\\photos\\b.jpg"}}},
+    // One file, two link records in two spellings: one entry, under the first spelling.
+    {"OneFileInTwoSpellingsIsOneEntry", {{"Photos\\a.jpg", ""}, {"photos\\A.JPG", ""}}, {"Photos\\a.jpg"},
+     {"Photos/a.jpg", "tree.paf"}, {{"Photos\\a.jpg", ""}, {"photos\\A.JPG", ""}}},
+    {"OneFileAsFirstAndSecondPath", {{"Photos\\a.jpg", ".\\PHOTOS\\a.jpg"}}, {"Photos\\a.jpg"},
+     {"Photos/a.jpg", "tree.paf"}, {{"Photos\\a.jpg", ".\\PHOTOS\\a.jpg"}}},
+    // A link that leaves the folder and comes back into it names a file inside.
+    {"LeavesTheFolderAndComesBack", {{"..\\Family\\Photos\\me.jpg", ""}}, {"Photos\\me.jpg"},
+     {"Photos/me.jpg", "tree.paf"}, {{"..\\Family\\Photos\\me.jpg", ""}}},
+};
+
+void PrintTo(const PackedLinks& c, std::ostream* out) { *out << c.name; }
+
+class PackedLinksTest : public ArchiveRun, public ::testing::WithParamInterface<PackedLinks> {
+ protected:
+  // The first or second path of link record `number` in the database as it is on disk now.
+  std::string pathOnDisk(int number, bool second) {
+    CPAFDatabase db;
+    if (db.Open(databaseWidePath().c_str(), true) != CPAFDatabase::kOpened) return "<cannot open>";
+    MediaLinkRecord link;
+    TextRecord text;
+    if (!db.ReadMediaLink(&link, number)) return "<no link>";
+    const std::int32_t offset = second ? link.secondPathText : link.pathText;
+    if (offset == 0) return "";
+    const char* path = db.GetText(offset, &text);
+    return path == nullptr ? "<no text>" : path;
+  }
+};
+
+TEST_P(PackedLinksTest, EachFileInsideIsPackedOnceAndTheReadBackAgrees) {
+  const PackedLinks& c = GetParam();
+  for (const std::string& file : c.files) addFile("C:\\Family\\" + file, "bytes of " + file);
+  PafBuilder b;
+  b.addIndividual();
+  for (const auto& [first, second] : c.links) {
+    b.addMediaLink(corvane::testing::MediaLink{fx::kOwnerIndividual, 1, b.pathText(first),
+                                               second.empty() ? corvane::testing::kNoText : b.pathText(second)});
+  }
+  install(b.build());
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  EXPECT_TRUE(shows(result.output, "message box: Done\n| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"))) {
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, c.entries);
+  for (std::size_t k = 0; k < c.after.size(); ++k) {
+    EXPECT_EQ(pathOnDisk(static_cast<int>(k) + 1, false), c.after[k].first) << "link " << k + 1;
+    EXPECT_EQ(pathOnDisk(static_cast<int>(k) + 1, true), c.after[k].second) << "link " << k + 1 << ", second path";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PackedLinksTest, ::testing::ValuesIn(kPackedLinks),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// A family folder from someone else, with symbolic links among its files (unzip and tar restore
+// them): a file whose path lies in the folder while the file lies elsewhere is outside, and the
+// run stops with "Problem!" and packs nothing; a link to another place in the folder is packed.
+// For the Windows programs Wine follows the host's links as the system follows reparse points.
+struct LinkedFolder {
+  const char* name;
+  std::string link;    // the stored path, a plain relative one
+  std::string at;      // the symbolic link, below C:\Family\ (host form)
+  std::string target;  // what it holds
+  bool packed;
+};
+
+const LinkedFolder kLinkedFolders[] = {
+    {"FileLinkLeadsOut", "Photos\\grandpa.jpg", "Photos/grandpa.jpg", "../../Home/.ssh/id_rsa", false},
+    {"FolderLinkLeadsOut", "Scans\\letter.png", "Scans", "../Private", false},
+    {"AbsoluteLinkLeadsOut", "Photos\\passwd.jpg", "Photos/passwd.jpg", "/etc/passwd", false},
+    {"LinkThatStaysInside", "Photos\\a.jpg", "Photos/a.jpg", "../Scans2/a.jpg", true},
+};
+
+void PrintTo(const LinkedFolder& c, std::ostream* out) { *out << c.name; }
+
+class LinkedFolderTest : public ArchiveRun, public ::testing::WithParamInterface<LinkedFolder> {};
+
+TEST_P(LinkedFolderTest, FileWhoseRealPlaceIsOutsideIsNeverPacked) {
+  const LinkedFolder& c = GetParam();
+  addFile("C:\\Home\\.ssh\\id_rsa", "the user's key");
+  addFile("C:\\Private\\letter.png", "the user's letter");
+  addFile("C:\\Family\\Scans2\\a.jpg", "a family photo");
+  addFile("C:\\Family\\Photos\\me.jpg", "me");
+  fs::create_symlink(c.target, host("C:\\Family\\") / c.at);
+  install(familyLinking({"Photos\\me.jpg", c.link}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  if (!c.packed) {
+    EXPECT_TRUE(shows(result.output, "message box: Problem!\n")) << result.output;
+    EXPECT_FALSE(fs::exists(host("C:\\Family\\tree.zip")));
+    return;
+  }
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  EXPECT_EQ(files.contains("Photos/a.jpg") ? files.at("Photos/a.jpg") : "", "a family photo");
+}
+
+// The database itself kept in a synced folder and linked into the family folder: the user chose
+// that file, and it is packed with the family's photos, its bytes those of the file it leads to.
+TEST_F(ArchiveRun, DatabaseLinkedFromASyncedFolderIsPacked) {
+  installFamily("C:\\Family\\");
+  fs::create_directories(host("C:\\Synced\\"));
+  fs::rename(host("C:\\Family\\tree.paf"), host("C:\\Synced\\") / "tree.paf");
+  fs::create_symlink("../Synced/tree.paf", host("C:\\Family\\") / "tree.paf");
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  EXPECT_TRUE(fs::is_symlink(host("C:\\Family\\") / "tree.paf"));
+  EXPECT_EQ(corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked")),
+            expectedFiles("C:\\Family\\"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedFolderTest, ::testing::ValuesIn(kLinkedFolders),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 // A marker left by an interrupted batch must not end the wait before the new archive exists.
 // Such markers belong to other runs (an older program's fixed name, or another run's mark):

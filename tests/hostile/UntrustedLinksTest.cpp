@@ -2,6 +2,9 @@
 // a file outside the family folder is listed as outside (the run stops with "Problem!") and its
 // link is left as it was; no rewrite ever produces a "..". And a rewrite that cannot reach the
 // disk keeps its file listed, so the run reports the failed write rather than "nothing found".
+#include <filesystem>
+#include <system_error>
+
 #include "app/PackerTexts.h"
 #include "platform/FileFaults.h"
 #include "tests/hostile/HostileFamily.h"
@@ -83,6 +86,139 @@ TEST_P(UntrustedLinkRun, OutsideIsAProblemAndNoRewriteClimbs) {
 
 INSTANTIATE_TEST_SUITE_P(Links, UntrustedLinkRun, ::testing::ValuesIn(kUntrustedLinks),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// Symbolic links in a family folder from someone else (unzip and tar restore them): "inside the
+// folder" is where the file really is, every link on the way resolved. A link leading out makes
+// its file outside ("Problem!"), as a ".." does; one leading elsewhere in the folder stays inside.
+struct SymbolicLinkOnDisk {
+  std::string at;      // the link's Windows path
+  std::string target;  // what it holds, as a host path (relative to its folder, or absolute)
+};
+
+struct LinkedFamily {
+  const char* name;
+  std::string first;                      // the link record's path
+  std::vector<std::string> files;         // files on disk
+  std::vector<SymbolicLinkOnDisk> links;  // symbolic links on disk
+  const char* ending;                     // "Problem!" (the last box's caption) or "Done!"
+  std::string firstAfter;                 // the path as the database holds it after the run
+};
+
+const LinkedFamily kLinkedFamilies[] = {
+    {"FileLinkLeadsOut", "Photos\\grandpa.jpg", {"C:\\Home\\.ssh\\id_rsa"},
+     {{"C:\\Family\\Photos\\grandpa.jpg", "../../Home/.ssh/id_rsa"}}, "Problem!", "Photos\\grandpa.jpg"},
+    {"FolderLinkLeadsOut", "Scans\\letter.png", {"C:\\Private\\letter.png"}, {{"C:\\Family\\Scans", "../Private"}},
+     "Problem!", "Scans\\letter.png"},
+    {"AbsoluteLinkLeadsOut", "Photos\\passwd.jpg", {"C:\\Family\\Photos\\me.jpg"},
+     {{"C:\\Family\\Photos\\passwd.jpg", "/etc/passwd"}}, "Problem!", "Photos\\passwd.jpg"},
+    // Not rewritten to ".\Scans\letter.png" either: the file is not below the folder.
+    {"FullPathThroughAFolderLinkLeadsOut", "C:\\Family\\Scans\\letter.png", {"C:\\Private\\letter.png"},
+     {{"C:\\Family\\Scans", "../Private"}}, "Problem!", "C:\\Family\\Scans\\letter.png"},
+    {"LinkFromADotFormLeadsOut", ".\\Photos\\grandpa.jpg", {"C:\\Home\\.ssh\\id_rsa"},
+     {{"C:\\Family\\Photos\\grandpa.jpg", "../../Home/.ssh/id_rsa"}}, "Problem!", ".\\Photos\\grandpa.jpg"},
+    {"LinkThatStaysInTheFolder", "Photos\\a.jpg", {"C:\\Family\\Scans\\a.jpg"},
+     {{"C:\\Family\\Photos\\a.jpg", "../Scans/a.jpg"}}, "Done!", "Photos\\a.jpg"},
+    {"FolderLinkThatStaysInTheFolder", "C:\\Family\\Pics\\a.jpg", {"C:\\Family\\Scans\\a.jpg"},
+     {{"C:\\Family\\Pics", "Scans"}}, "Done!", ".\\Pics\\a.jpg"},
+};
+
+void PrintTo(const LinkedFamily& family, std::ostream* out) { *out << family.name; }
+
+class LinkedFamilyTest : public hostile::HostileRunTest {
+ protected:
+  // The files and links of the family on disk; false when this system cannot make the links.
+  bool lay(const std::vector<std::string>& files, const std::vector<SymbolicLinkOnDisk>& links) {
+    for (const std::string& file : files) addFile(file);
+    for (const SymbolicLinkOnDisk& link : links) {
+      const std::filesystem::path at = host(link.at);
+      std::error_code error;
+      std::filesystem::create_directories(at.parent_path(), error);
+      std::filesystem::create_symlink(link.target, at, error);
+      if (error) return false;
+    }
+    return true;
+  }
+};
+
+class LinkedFamilyRun : public LinkedFamilyTest, public ::testing::WithParamInterface<LinkedFamily> {};
+
+TEST_P(LinkedFamilyRun, FileWhoseRealPlaceIsOutsideIsAProblem) {
+  const LinkedFamily& row = GetParam();
+  if (!lay(row.files, row.links)) GTEST_SKIP() << "this system cannot make symbolic links";
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  b.addMediaLink(fx::kOwnerIndividual, 1, row.first);
+  installFamily(b.build());
+  plainRun();
+
+  EXPECT_EQ(run(), -1);
+  const ui::Shown box = lastMessage();
+  if (std::string(row.ending) == "Problem!") {
+    EXPECT_EQ(box.caption, "Problem!") << box.text;
+    EXPECT_EQ(pathsOf(form_->run().outsideList), std::vector<std::string>{row.first});
+  } else {
+    EXPECT_EQ(box.text, "Done!");
+    EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
+  }
+  delete form_->run().database;  // lets the file go, so that it can be read afresh
+  form_->run().database = nullptr;
+  FileList::setDatabase(nullptr);
+  EXPECT_EQ(firstPathOnDisk(), row.firstAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedFamilyRun, ::testing::ValuesIn(kLinkedFamilies),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// The disk search meets a namesake of a missing file in the family folder, a link to a private
+// file elsewhere: it must not re-point the link at it (the file would pass for a family photo).
+TEST_F(LinkedFamilyTest, DiskSearchPassesOverANamesakeThatLeadsOut) {
+  if (!lay({"C:\\Family\\Photos\\me.jpg", "C:\\Home\\.ssh\\id_rsa"},
+           {{"C:\\Family\\Photos\\grandpa.jpg", "../../Home/.ssh/id_rsa"}})) {
+    GTEST_SKIP() << "this system cannot make symbolic links";
+  }
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  b.addMediaLink(fx::kOwnerIndividual, 1, "Old\\grandpa.jpg");
+  b.addMediaLink(fx::kOwnerIndividual, 1, "Photos\\me.jpg");
+  installFamily(b.build());
+  ui_.click("cbCreateArchive").click("cbBruteForce").click("btnOK");
+  ui_.press(vcl::IDOK).press(vcl::IDOK);  // "Some files could not be found."; "Done!"
+
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(lastMessage().text, "Done!") << lastMessage().caption;
+  EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{"Old\\grandpa.jpg"});
+  delete form_->run().database;
+  form_->run().database = nullptr;
+  FileList::setDatabase(nullptr);
+  EXPECT_EQ(firstPathOnDisk(), "Old\\grandpa.jpg");
+}
+
+// A second path given in full under the folder is rewritten as a first one is, and the journal
+// says so, so that the user can see every change Undo would take back.
+TEST_F(LinkedFamilyTest, SecondPathRewriteIsJournalled) {
+  addFile("C:\\Family\\Photos\\me.jpg");
+  addFile("C:\\Family\\Photos\\b.jpg");
+  PafBuilder b;
+  b.addText("Marlow", 1);
+  b.addIndividual();
+  b.addMediaLink(MediaLink{fx::kOwnerIndividual, 1, b.pathText("Photos\\me.jpg"), b.pathText("c:\\family\\Photos\\b.jpg")});
+  installFamily(b.build());
+  plainRun();
+
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(lastMessage().text, "Done!");
+  EXPECT_EQ(pathsOf(form_->run().foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Photos\\b.jpg"}));
+  const std::string journal = fileBytes("C:\\Family\\tree (changed by Corvane).txt");
+  EXPECT_NE(journal.find("Link 1 (its second path), referenced from Rin 1;\r\n"
+                         "  was: c:\\family\\Photos\\b.jpg\r\n"
+                         "  now: .\\Photos\\b.jpg\r\n"
+                         "  why: rewritten relative to the database folder\r\n"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find("Link 1,"), std::string::npos) << "the first path did not change";
+}
 
 // A full path under the folder whose rewrite meets a full disk, at each write the rewrite
 // makes: the link keeps its old path, stays listed as found, and the user hears of the failed

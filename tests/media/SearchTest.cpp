@@ -4,6 +4,8 @@
 // and the two ways it ends that the caller tells the user (files still missing, a folder that
 // cannot be listed). (Links, FIFOs, permissions and paths past MAX_PATH made by the test:
 // posix/SearchTest.cpp.)
+#include <map>
+
 #include "tests/media/SearchTestSupport.h"
 
 namespace {
@@ -58,14 +60,14 @@ TEST_F(SearchTest, NamesakeOnlyElsewhereOnTheDriveFoundInTheRootPass) {
   search();
 
   EXPECT_EQ(linkPathOnDisk(link), "C:\\Other\\me.jpg");
-  EXPECT_EQ(examined(), (Paths{"C:\\Pics\\found.jpg",                       // first level
-                               "C:\\Fam", "C:\\Other", "C:\\Pics",          // the drive root
-                               "C:\\Fam\\tree.paf", "C:\\Pics\\found.jpg",  // its folders, queued by insertPath
+  EXPECT_EQ(examined(), (Paths{"C:\\Pics\\found.jpg",               // first level
+                               "C:\\Fam", "C:\\Other", "C:\\Pics",  // the drive root
+                               "C:\\Fam\\tree.paf",                  // its folders but C:\Pics, read before
                                "C:\\Other\\me.jpg"}));
   EXPECT_TRUE(endedAllFound());
 }
 
-TEST_F(SearchTest, FoundFolderReadAgainFromTheRootStopsAtItsFirstSubfolderThenWarning) {
+TEST_F(SearchTest, FoundFolderMetAgainFromTheRootIsNotReadAgainThenWarning) {
   addMissing("nowhere.jpg");
   addFound("C:\\Pics\\found.jpg");
   for (const char* path : {"C:\\Pics\\found.jpg", "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\2006\\b.jpg", "C:\\Pics\\z.jpg"})
@@ -76,7 +78,7 @@ TEST_F(SearchTest, FoundFolderReadAgainFromTheRootStopsAtItsFirstSubfolderThenWa
             (Paths{"C:\\Pics\\2005", "C:\\Pics\\2006", "C:\\Pics\\found.jpg", "C:\\Pics\\z.jpg",  // first level
                    "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\2006\\b.jpg",                             // second
                    "C:\\Fam", "C:\\Pics",                                                        // root pass
-                   "C:\\Fam\\tree.paf", "C:\\Pics\\2005"}));  // C:\Pics\2005 was read: C:\Pics stops there
+                   "C:\\Fam\\tree.paf"}));  // C:\Pics is the folder read first: not again
   EXPECT_TRUE(endedFilesMissing());
   EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
   EXPECT_FALSE(result_.linksChanged);
@@ -118,27 +120,34 @@ TEST_F(SearchTest, OtherDrivesReadAfterTheRootInTheOrderOfTheLetters) {
   }
 }
 
-TEST_F(SearchTest, LetterWithoutADriveStopsTheSearchKeepingRepairsWritten) {
+// A folder that cannot be listed is handed to the caller (who names it in its "opendir failed"
+// box), and the search goes on: the drives after it are read too.
+TEST_F(SearchTest, LetterWithoutADriveIsToldAndTheSearchGoesOn) {
   struct Case {
     const char* letters;
-    const char* caption;  // of the caller's "opendir failed" box: the folder
+    Paths unreadable;  // the folders named to the caller
   };
-  const Case cases[] = {{"DX", "X:\\"}, {"D,", ",:\\"}, {"D ", " :\\"}};
+  const Case cases[] = {{"DX", {"X:\\"}}, {"XD", {"X:\\"}}, {",D", {",:\\"}}, {" D ", {" :\\"}}};
   prefix_.addDrive('D');
   file("C:\\Pics\\found.jpg");
   file("D:\\me.jpg");
   const int link = addMissing("me.jpg");
-  addMissing("nowhere.jpg");
+  const int nowhere = addMissing("nowhere.jpg");
   addFound("C:\\Pics\\found.jpg");
   open();
   settings_.otherDrives = true;
   for (const Case& c : cases) {
+    std::unique_ptr<FileList> missing;
+    FamilyFixture::addMissing(missing, "Lost\\me.jpg", link);
+    FamilyFixture::addMissing(missing, "Lost\\nowhere.jpg", nowhere);
     settings_.otherDriveLetters = c.letters;
-    searchAgain();
-    EXPECT_EQ(result_.unreadableFolder, c.caption) << c.letters;
+    unreadable_.clear();
+    // The record repaired by the case before still names a file me.jpg, so it repairs again.
+    searchForMissingFiles(missing.get(), found_.get(), settings_, progress(), unreadable());
+    EXPECT_EQ(unreadable_, c.unreadable) << c.letters;
+    EXPECT_EQ(pathsOf(*missing), Paths{"Lost\\nowhere.jpg"}) << c.letters << ": D:\\ was not read";
+    EXPECT_EQ(linkPathOnDisk(link), "D:\\me.jpg");
   }
-  EXPECT_EQ(linkPathOnDisk(link), "D:\\me.jpg");
-  EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
 }
 
 TEST_F(SearchTest, NamesBeginningWithTwoDotsSkippedOneDotExamined) {
@@ -167,7 +176,7 @@ TEST_F(SearchTest, FirstFolderReadServesANameTheOrderOfTheFoundFilesDecides) {
     const char* servedBy;
   };
   // C:\B\ first: C:\A\ sorts before it at the same length, so insertPath finds it no place,
-  // and C:\A\ is read only in the root pass, after C:\B\ served the name.
+  // and C:\A\ is read at the end of the first level, after C:\B\ served the name.
   const Case cases[] = {
       {{"C:\\A\\f.jpg", "C:\\B\\f.jpg"}, "C:\\A\\me.jpg"},
       {{"C:\\B\\f.jpg", "C:\\A\\f.jpg"}, "C:\\B\\me.jpg"},
@@ -183,11 +192,11 @@ TEST_F(SearchTest, FirstFolderReadServesANameTheOrderOfTheFoundFilesDecides) {
     auto found = std::make_unique<FileList>(c.found[0].c_str());
     found->append(new FileList(c.found[1].c_str()));
     // The records repaired by the case before still name a file me.jpg, so they repair again.
-    const SearchResult result = searchForMissingFiles(missing.get(), found.get(), settings_, progress());
+    searchForMissingFiles(missing.get(), found.get(), settings_, progress(), unreadable());
     EXPECT_EQ(linkPathOnDisk(first), c.servedBy);
     EXPECT_EQ(linkPathOnDisk(second), c.servedBy);
     EXPECT_FALSE(missing->hasEntries());
-    EXPECT_FALSE(result.unreadableFolder);
+    EXPECT_EQ(unreadable_, Paths{});
   }
 }
 
@@ -211,14 +220,12 @@ TEST_F(SearchTest, ProgressLineShownAtMostEveryFortyMillisecondsAndLastAtTheEnd)
   };
   const Paths all = {"C:\\Pics\\a.jpg", "C:\\Pics\\b.jpg", "C:\\Pics\\c.jpg", "C:\\Pics\\d.jpg",
                      "C:\\Pics\\e.jpg", "C:\\Pics\\found.jpg", "C:\\Fam", "C:\\Pics",
-                     "C:\\Fam\\tree.paf", "C:\\Pics\\a.jpg", "C:\\Pics\\b.jpg", "C:\\Pics\\c.jpg",
-                     "C:\\Pics\\d.jpg", "C:\\Pics\\e.jpg", "C:\\Pics\\found.jpg"};
+                     "C:\\Fam\\tree.paf"};
   const Case cases[] = {
-      {0, {"C:\\Pics\\a.jpg", "C:\\Pics\\found.jpg"}},  // the first entry, then at the end
+      {0, {"C:\\Pics\\a.jpg", "C:\\Fam\\tree.paf"}},  // the first entry, then at the end
       {kProgressRepaintMs, all},
       {kProgressRepaintMs / 2,  // every second entry
-       {"C:\\Pics\\a.jpg", "C:\\Pics\\c.jpg", "C:\\Pics\\e.jpg", "C:\\Fam", "C:\\Fam\\tree.paf",
-        "C:\\Pics\\b.jpg", "C:\\Pics\\d.jpg", "C:\\Pics\\found.jpg"}},
+       {"C:\\Pics\\a.jpg", "C:\\Pics\\c.jpg", "C:\\Pics\\e.jpg", "C:\\Fam", "C:\\Fam\\tree.paf"}},
   };
   for (const char* name : {"a", "b", "c", "d", "e", "found"}) file(std::string("C:\\Pics\\") + name + ".jpg");
   addMissing("nowhere.jpg");
@@ -230,7 +237,7 @@ TEST_F(SearchTest, ProgressLineShownAtMostEveryFortyMillisecondsAndLastAtTheEnd)
     searchAgain();
     const Paths seen = examined();
     EXPECT_EQ(Paths(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()), c.repainted) << c.step;
-    EXPECT_EQ(shown_.back(), "C:\\Pics\\found.jpg" + kBlanks);
+    EXPECT_EQ(shown_.back(), "C:\\Fam\\tree.paf" + kBlanks);
   }
 }
 
@@ -280,6 +287,70 @@ TEST_F(SearchTest, WatchSeesTheCountsAndStopsTheSearchKeepingItsRepairs) {
   }
   EXPECT_TRUE(seen.back().finished);
 }
+
+// Every folder that can be reached is read, once, and every entry of it looked at: folders met
+// in an order the level's placement rule has no place for are read at the end of their level,
+// and a folder read before (the same folder on the host) is not read again when the root pass
+// meets it. Each tree holds me.jpg once and lacks nowhere.jpg, so the whole drive is read.
+struct Tree {
+  const char* name;
+  Paths found;  // the found files, in the order of the list
+  Paths files;  // on C: besides them; the first is me.jpg
+};
+
+void PrintTo(const Tree& c, std::ostream* out) { *out << c.name; }
+
+class EveryFolderTest : public SearchTest, public ::testing::WithParamInterface<Tree> {};
+
+TEST_P(EveryFolderTest, ReadOnceEveryFileMet) {
+  const Tree& c = GetParam();
+  for (const std::string& path : c.found) file(path);
+  for (const std::string& path : c.files) file(path);
+  const int link = addMissing("me.jpg");
+  addMissing("nowhere.jpg");
+  for (const std::string& path : c.found) addFound(path);
+
+  search();
+
+  EXPECT_EQ(linkPathOnDisk(link), c.files[0]);
+  EXPECT_EQ(stillMissing(), Paths{"Lost\\nowhere.jpg"});
+  EXPECT_TRUE(endedFilesMissing());
+  std::map<std::string, int> times;
+  for (const std::string& path : examined()) ++times[path];
+  for (const auto& [path, n] : times) EXPECT_EQ(n, 1) << path << " examined more than once";
+  for (const Paths& paths : {c.found, c.files}) {
+    for (const std::string& path : paths) EXPECT_EQ(times.count(path), 1u) << path << " never examined";
+  }
+  EXPECT_EQ(times.count("C:\\Fam\\tree.paf"), 1u);
+}
+
+const Tree kTrees[] = {
+    // "Grandma" sorts before "family reunion" byte by byte and is not longer.
+    {"MixedCaseSiblings",
+     {"C:\\Family\\Photos\\found.jpg"},
+     {"C:\\Family\\Photos\\Grandma\\me.jpg", "C:\\Family\\Photos\\family reunion\\a.jpg"}},
+    {"LowerCaseBeforeUpperCase", {"C:\\Pics\\found.jpg"}, {"C:\\Pics\\Bob\\me.jpg", "C:\\Pics\\ann\\a.jpg"}},
+    {"ShorterNameAfterALongerOne", {"C:\\Pics\\found.jpg"}, {"C:\\Pics\\a_\\me.jpg", "C:\\Pics\\abcd\\a.jpg"}},
+    {"DeeperLevel",
+     {"C:\\Pics\\found.jpg"},
+     {"C:\\Pics\\2005\\Zoo\\me.jpg", "C:\\Pics\\2005\\zebra\\a.jpg", "C:\\Pics\\2006\\b.jpg"}},
+    // C:\Pics\ is read first; the root pass meets it again as C:\Pics, whose first subfolder
+    // was read, with siblings after it.
+    {"FoundFolderMetAgainInTheRootPass",
+     {"C:\\Pics\\found.jpg"},
+     {"C:\\Other\\me.jpg", "C:\\Pics\\2005\\a.jpg", "C:\\Pics\\Zoo\\b.jpg", "C:\\Pics\\zz\\c.jpg"}},
+    // C:\Pics\Adam\ has no place after C:\Pics\Zoo\ in the first level; the root pass meets it
+    // again below C:\Pics.
+    {"SecondFoundFolderSortingBeforeTheFirst",
+     {"C:\\Pics\\Zoo\\found.jpg", "C:\\Pics\\Adam\\a.jpg"},
+     {"C:\\Pics\\Adam\\Sub\\me.jpg", "C:\\Pics\\Zoo\\z.jpg"}},
+    // One folder named by several found files, and a found folder below another found folder.
+    {"FoundFoldersRepeatedAndNested",
+     {"C:\\Pics\\found.jpg", "C:\\Pics\\Sub\\c.jpg", "C:\\Pics\\b.jpg", "C:\\Pics\\Sub\\d.jpg"},
+     {"C:\\Pics\\Sub\\Deeper\\me.jpg"}},
+};
+INSTANTIATE_TEST_SUITE_P(Trees, EveryFolderTest, ::testing::ValuesIn(kTrees),
+                         [](const ::testing::TestParamInfo<Tree>& param) { return std::string(param.param.name); });
 
 TEST_F(SearchTest, FolderOfAnEntryIsItsFullPathUpToTheLastSeparator) {
   struct Case {

@@ -55,10 +55,17 @@ class SearchTest : public FamilyFixture {
     searchAgain();
   }
   // The search over missing_ and found_ as they stand, on the database opened before.
-  void searchAgain() { result_ = searchForMissingFiles(missing_.get(), found_.get(), settings_, progress()); }
+  void searchAgain() {
+    result_ = searchForMissingFiles(missing_.get(), found_.get(), settings_, progress(), unreadable());
+  }
   // The progress line: records every text it is given to show.
   SearchProgress progress() {
     return [this](const std::string& text) { shown_.push_back(text); };
+  }
+
+  // Records every folder the search could not list, in the order met.
+  UnreadableFolder unreadable() {
+    return [this](const std::string& folder) { unreadable_.push_back(folder); };
   }
 
   // Every path the progress line showed, its 24 blanks taken off.
@@ -71,12 +78,13 @@ class SearchTest : public FamilyFixture {
     return paths;
   }
   // The search read every folder it meant to and nothing is missing: the caller shows nothing.
-  bool endedAllFound() const { return !result_.unreadableFolder && !missing_->hasEntries(); }
+  bool endedAllFound() const { return unreadable_.empty() && !missing_->hasEntries(); }
   // The search read every folder it meant to and files are still missing: the caller warns.
-  bool endedFilesMissing() const { return !result_.unreadableFolder && missing_->hasEntries(); }
+  bool endedFilesMissing() const { return unreadable_.empty() && missing_->hasEntries(); }
   Paths stillMissing() const { return missing_->hasEntries() ? pathsOf(*missing_) : Paths{}; }
 
   std::vector<std::string> shown_;
+  Paths unreadable_;
   SearchResult result_;
   std::unique_ptr<FileList> missing_;
   std::unique_ptr<FileList> found_;

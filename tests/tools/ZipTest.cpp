@@ -30,6 +30,7 @@ constexpr char kFolder[] = "C:\\Family\\";
 constexpr int kNothingToDo = 12;  // Info-ZIP's status when no file was added
 constexpr int kWriteFailure = 14;
 constexpr int kCannotRead = 18;
+constexpr int kOutsideTheFolder = 19;
 
 // Python's zipfile, an independent reader: checks every entry's CRC and prints, one line an
 // entry, its name, method, stored date and time, and size; then the number of entries.
@@ -205,6 +206,60 @@ TEST_F(ZipExe, MissingListedFileFailsWithOneLineAndNoArchive) {
   EXPECT_FALSE(fs::exists(family("1kvr4959.zip")));
   EXPECT_TRUE(leftovers().empty());
 }
+
+// Files whose real place is outside the folder zip.exe was started in (a stranger's family
+// folder may hold links into the user's own files): refused, named, and no archive is written.
+// A link that stays in the folder is packed under its own name.
+struct LinkedCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // host path below the family folder, link text
+  std::string list;
+  std::string refused;  // the refused name, "" when the archive is made
+};
+
+const LinkedCase kLinkedLists[] = {
+    {"FileLinkLeadsOut", {{"photos/grandpa.jpg", "../../Home/secret.txt"}}, "tree.paf\r\nphotos\\grandpa.jpg\r\n",
+     "photos\\grandpa.jpg"},
+    {"FolderLinkLeadsOut", {{"Scans", "../Home"}}, "tree.paf\r\nScans\\secret.txt\r\n", "Scans\\secret.txt"},
+    {"AbsoluteLinkLeadsOut", {{"photos/passwd.jpg", "/etc/passwd"}}, "tree.paf\r\nphotos\\passwd.jpg\r\n",
+     "photos\\passwd.jpg"},
+    {"DotsClimbOut", {}, "tree.paf\r\n..\\Home\\secret.txt\r\n", "..\\Home\\secret.txt"},
+    {"LinkThatStaysInside", {{"photos/a.jpg", "../photo1.jpg"}}, "tree.paf\r\nphotos\\a.jpg\r\n", ""},
+    // The list's first line is the database the user opened: kept in a synced folder and linked
+    // in, it is packed. Only a plain name first in the list is taken so.
+    {"DatabaseLinkedFromElsewhereIsPacked", {{"tree.paf", "../Home/secret.txt"}, {"photos/a.jpg", "../photo1.jpg"}},
+     "tree.paf\r\nphotos\\a.jpg\r\n", ""},
+    {"FirstNameInASubfolderIsChecked", {{"photos/grandpa.jpg", "../../Home/secret.txt"}},
+     "photos\\grandpa.jpg\r\ntree.paf\r\n", "photos\\grandpa.jpg"},
+    {"PlainNameAfterTheFirstIsChecked", {{"other.paf", "../Home/secret.txt"}}, "tree.paf\r\nother.paf\r\n", "other.paf"},
+};
+
+void PrintTo(const LinkedCase& c, std::ostream* out) { *out << c.name; }
+
+class ZipLinked : public ZipExe, public ::testing::WithParamInterface<LinkedCase> {};
+
+TEST_P(ZipLinked, FileWhoseRealPlaceIsOutsideTheFolderIsRefused) {
+  const LinkedCase& c = GetParam();
+  prefix_.writeFile("C:\\Home\\secret.txt", "the user's own");
+  for (const auto& [at, target] : c.links) {
+    fs::remove(family("") / at);
+    fs::create_symlink(target, family("") / at);
+  }
+  const ToolRun run = zip(c.list);
+  if (c.refused.empty()) {
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"tree.paf", "photos/a.jpg"}));
+    return;
+  }
+  EXPECT_EQ(run.status, kOutsideTheFolder);
+  EXPECT_EQ(run.errors,
+            "zip error: " + c.refused + " lies outside the folder being packed (a link leads out of it); no archive written\n");
+  EXPECT_FALSE(fs::exists(family("1kvr4959.zip")));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ZipLinked, ::testing::ValuesIn(kLinkedLists),
+                         [](const ::testing::TestParamInfo<LinkedCase>& p) { return std::string(p.param.name); });
 
 struct MethodCase {
   const char* name;

@@ -40,29 +40,43 @@ std::string entryName(std::string_view windowsName) {
   return platform::ansiToUtf8(ansi).value_or("");
 }
 
+namespace {
+
+// A name of a file in the current folder itself: no drive, no separator, no "." or "..".
+bool isPlainFileName(std::string_view windowsName) {
+  return windowsName.find_first_of("\\/:") == std::string_view::npos && windowsName != "." && windowsName != "..";
+}
+
+}  // namespace
+
 Selection selectEntries(const std::vector<std::string>& windowsNames) {
   Selection selection;
-  std::set<std::string> hostPaths;
+  const std::string folder = platform::realHostPath(platform::currentHostFolder());
+  std::set<std::string> places;
   std::set<std::string> names;
   for (const std::string& windowsName : windowsNames) {
     const std::optional<std::string> host = platform::toHostPath(windowsName);
     const std::string name = entryName(windowsName);
     const std::optional<platform::HostFileStatus> status = host ? platform::hostFileStatus(*host) : std::nullopt;
-    const bool folder = status && status->kind == platform::HostFileKind::folder;
-    if (name.empty() || !status || (status->kind != platform::HostFileKind::regular && !folder)) {
+    const bool folderEntry = status && status->kind == platform::HostFileKind::folder;
+    if (name.empty() || !status || (status->kind != platform::HostFileKind::regular && !folderEntry)) {
       selection.unmatched.push_back(windowsName);
       continue;
     }
-    // toHostPath gives one spelling for one path: the disk's names, "." and ".." taken away
-    // (and a trailing separator kept, which one folder named with and without must not split).
-    std::string key = *host;
-    while (key.size() > 1 && platform::isHostSeparator(key.back())) key.pop_back();
-    if (!hostPaths.insert(key).second) continue;
+    // The real place is the file's one spelling on either system: the disk's names, "." and
+    // ".." and every link resolved.
+    const std::string place = platform::realHostPath(*host);
+    const bool theDatabase = &windowsName == &windowsNames.front() && isPlainFileName(windowsName);
+    if (!theDatabase && (folder.empty() || place.size() <= folder.size() || !platform::hostPathLeads(folder, place))) {
+      selection.outside.push_back(windowsName);
+      continue;
+    }
+    if (!places.insert(place).second) continue;
     if (!names.insert(name).second) {
       selection.repeated.push_back(name);
       continue;
     }
-    selection.entries.push_back(Entry{name, *host, folder});
+    selection.entries.push_back(Entry{name, *host, folderEntry, theDatabase});
   }
   return selection;
 }

@@ -21,17 +21,26 @@ struct Entry {
   std::string name;  // entry name, UTF-8
   std::string host;  // the host path it resolved to
   bool folder = false;
+  bool database = false;  // the list's first, plain name: packed where it leads (selectEntries)
 };
 
 struct Selection {
   std::vector<Entry> entries;
   std::vector<std::string> unmatched;  // names (1252) that name no file or folder
+  // Names (1252) whose file or folder really lies outside the folder zip.exe works in: a path
+  // below it that leads out through a symbolic link (on Windows a junction or other reparse
+  // point), or one that climbs out. Never packed.
+  std::vector<std::string> outside;
   std::vector<std::string> repeated;   // entry names (UTF-8) already taken by another file
 };
 
-// Resolves each name against the current folder. A file named twice, in whatever spelling
-// (".\a.jpg" and "a.jpg", "A.JPG" and "a.jpg" for one file on disk), is taken once, under the
-// first spelling: an archive cannot hold one entry name twice, and unpacked, the file answers
+// Resolves each name against the current folder; a name whose file's real place (every link
+// resolved) is not below the current folder's real place goes to `outside`. The first name,
+// when it is a plain file name in the folder itself, is exempt: Corvane's list begins with the
+// database the user opened, which may be a link into a synced folder elsewhere, and the user
+// chose that file. Every other name, and a first one with a folder in it, is checked. A file named twice,
+// in whatever spelling (".\a.jpg" and "a.jpg", "A.JPG" and "a.jpg" for one file on disk, on
+// either system), is taken once, under the first spelling: an archive cannot hold one entry name twice, and unpacked, the file answers
 // to every spelling on Windows. Two different files that would get one entry name keep the
 // first.
 Selection selectEntries(const std::vector<std::string>& windowsNames);

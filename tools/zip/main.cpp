@@ -11,9 +11,15 @@
 // replaced, not added to. Any failure (a listed file that is not there or cannot be read, a
 // full disk) is one line on standard error and a status other than 0, and no archive.
 // Corvane writes " -- none found --" as the list's line when no media file was found; that
-// line names nothing and is only reported. Statuses: 0 done, 10 no temporary file, 12
-// nothing to pack, 14 the archive could not be written, 15 it could not be created, 16 bad
-// arguments, 18 a listed file could not be read.
+// line names nothing and is only reported. A listed file whose real place (every symbolic link,
+// on Windows every reparse point, resolved) is not below the folder zip.exe was started in is
+// refused, named on standard error, before anything is written and again on the opened file:
+// the folder may come from a stranger, its links leading to the user's private files. The
+// list's first name, when a plain file name, is the database the user opened and is packed
+// wherever it leads (a database kept in a synced folder and linked in).
+// Statuses: 0 done, 10 no temporary file, 12 nothing to pack, 14 the archive could not be
+// written, 15 it could not be created, 16 bad arguments, 18 a listed file could not be read,
+// 19 a listed file lies outside the folder.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +44,7 @@ constexpr int kWriteFailure = 14;
 constexpr int kCannotCreateArchive = 15;
 constexpr int kInvalidArguments = 16;
 constexpr int kCannotRead = 18;
+constexpr int kOutsideTheFolder = 19;
 
 constexpr char kNamesFromInput[] = "-@";
 constexpr char kDefaultExtension[] = ".zip";
@@ -124,10 +131,19 @@ class PendingArchive {
   platform::TemporaryFile file_;
 };
 
-// Opens a selected file for reading: a regular file, never a FIFO waiting for a writer.
-int openInput(const std::string& host, tools::zip::FileFacts* facts) {
-  const int fd = platform::openHostFile(host, platform::HostOpen::readRegular);
+// Opens a selected file for reading: a regular file, never a FIFO waiting for a writer, and
+// only one that really lies below the folder (its real place as the opened file tells it, so a
+// link changed since the selection cannot lead out). -1 with errno EXDEV when it lies outside.
+// The database (Entry::database) is packed wherever it leads.
+int openInput(const tools::zip::Entry& entry, const std::string& folder, tools::zip::FileFacts* facts) {
+  const int fd = platform::openHostFile(entry.host, platform::HostOpen::readRegular);
   if (fd < 0) return -1;
+  const std::string place = entry.database ? std::string() : platform::realHostPathOfOpen(fd);
+  if (!place.empty() && (place.size() <= folder.size() || !platform::hostPathLeads(folder, place))) {
+    platform::closeHost(fd);
+    errno = EXDEV;
+    return -1;
+  }
   const std::optional<platform::HostFileStatus> status = platform::hostFileStatus(fd);
   if (!status) {
     platform::closeHost(fd);
@@ -169,6 +185,10 @@ int main(int argc, char** argv) {
     }
     say("\tzip warning: name not matched: " + tools::consoleText(name));
   }
+  for (const std::string& name : selection.outside) {
+    say("zip error: " + tools::consoleText(name) + " lies outside the folder being packed (a link leads out of it); no archive written");
+    return kOutsideTheFolder;
+  }
   for (const std::string& name : selection.repeated) say("\tzip warning: name in zip file repeated, first file kept: " + name);
   if (selection.entries.empty()) {
     say("zip error: Nothing to do! (" + tools::consoleText(archive) + ")");
@@ -180,6 +200,7 @@ int main(int argc, char** argv) {
     say("zip error: Could not create output file (" + tools::consoleText(archive) + ": " + std::strerror(errno) + ")");
     return kTemporaryFileFailure;
   }
+  const std::string folder = platform::realHostPath(platform::currentHostFolder());
   tools::zip::ZipWriter writer(pending.fd());
   for (const tools::zip::Entry& entry : selection.entries) {
     tools::zip::FileFacts facts;
@@ -191,7 +212,11 @@ int main(int argc, char** argv) {
       if (!writer.addFolder(entry.name, facts)) break;
       continue;
     }
-    const int input = openInput(entry.host, &facts);
+    const int input = openInput(entry, folder, &facts);
+    if (input < 0 && errno == EXDEV) {
+      say("zip error: " + entry.name + " lies outside the folder being packed (a link leads out of it); no archive written");
+      return kOutsideTheFolder;
+    }
     if (input < 0) {
       say("zip error: cannot open " + entry.name + " for reading (" + std::strerror(errno) + "); no archive written");
       return kCannotRead;
