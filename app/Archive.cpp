@@ -81,14 +81,17 @@ RunOutcome PackingRun::startArchive() {
     view_.showMessage(kNoProgramFolder, "Whoops!", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusNoArchive);
   }
-  const std::string zipProgramPath = programFolder + kZipProgram;
-  const std::string stubProgramPath = programFolder + kStubProgram;
-
-  if (!platform::fileExists(zipProgramPath)) {
+  if (!platform::fileExists(programFolder + kZipProgram)) {
     view_.showMessage("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusNoArchive);
   }
+  if (!chooseArchiveName()) return RunOutcome::endRun(texts::kStatusNoArchive);
+  const std::optional<ScratchNames> names = writeScratchFiles(programFolder);
+  if (!names) return RunOutcome::endRun(texts::kStatusNoArchive);
+  return startBatch(*names);
+}
 
+bool PackingRun::chooseArchiveName() {
   // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
   // same rule as the listing file: a dot in a folder name is no extension, and a name without
   // one gets the suffix appended rather than a bare ".zip" in the folder above.
@@ -97,18 +100,20 @@ RunOutcome PackingRun::startArchive() {
   // archive takes another name, and the "Done" box says why.
   archiveRenamed_.clear();
   const std::string usualPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
-  if (const std::optional<KeptFile> kept = keptFileAt(usualPath)) {
-    archiveRenamed_ = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
-    archiveBasePath_ += texts::kArchiveMark;
-    const std::string otherPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
-    if (const std::optional<KeptFile> again = keptFileAt(otherPath)) {
-      view_.showMessage(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
-                          texts::kArchiveRefusedEnd,
-                      "Whoops!", vcl::MB_OK);
-      return RunOutcome::endRun(texts::kStatusNoArchive);
-    }
-  }
+  const std::optional<KeptFile> kept = keptFileAt(usualPath);
+  if (!kept) return true;
+  archiveRenamed_ = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
+  archiveBasePath_ += texts::kArchiveMark;
+  const std::string otherPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
+  const std::optional<KeptFile> again = keptFileAt(otherPath);
+  if (!again) return true;
+  view_.showMessage(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
+                        texts::kArchiveRefusedEnd,
+                    "Whoops!", vcl::MB_OK);
+  return false;
+}
 
+std::optional<ScratchNames> PackingRun::writeScratchFiles(const std::string& programFolder) {
   const std::string list = listFileText(archiveList());
   std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
@@ -120,23 +125,26 @@ RunOutcome PackingRun::startArchive() {
   const std::string listFilePath = databaseFolder + names.list;
   if (runMark.empty()) {
     cannotWrite(view_, listFilePath);
-    return RunOutcome::endRun(texts::kStatusNoArchive);
+    return std::nullopt;
   }
 
   const std::string batchFilePath = databaseFolder + names.batch;
-  const std::string batch =
-      archiveBatchText(databaseFolder, zipProgramPath, stubProgramPath, archiveBasePath_, archiveIsSelfExtracting_, names);
+  const std::string batch = archiveBatchText(databaseFolder, programFolder + kZipProgram, programFolder + kStubProgram,
+                                             archiveBasePath_, archiveIsSelfExtracting_, names);
   if (!writeNewTextFile(batchFilePath, batch)) {
     platform::deleteFile(listFilePath);
     cannotWrite(view_, batchFilePath);
-    return RunOutcome::endRun(texts::kStatusNoArchive);
+    return std::nullopt;
   }
-
   archiveRunMark_ = runMark;
+  return names;
+}
+
+RunOutcome PackingRun::startBatch(const ScratchNames& names) {
   markerFilePath_ = databaseFolder + names.marker;
   platform::deleteFile(markerFilePath_);
   platform::cleanUpBatchOnInterrupt(names.pathsIn(databaseFolder));
-  if (!platform::startBatch(batchFilePath)) {
+  if (!platform::startBatch(databaseFolder + names.batch)) {
     platform::endBatchCleanUp();
     deleteScratchFiles(databaseFolder, names);
     view_.showMessage(kCannotStartBatch, "Whoops!", vcl::MB_OK);

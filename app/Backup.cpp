@@ -276,25 +276,44 @@ void PackingRun::finishChangeRecord() {
   }
 }
 
-void PackingRun::undoLastRun(RunView& view, const std::string& path) {
-  const std::string backup = backupPathOf(path);
-  const std::string journalPath = journalPathOf(path);
+namespace {
 
+// What Corvane recorded of its last run on a database: the journal and the state it left the
+// file in.
+struct UndoRecord {
+  std::string journal;
+  platform::FileDigest state;
+};
+
+// The record of the last run on the database at path; nullopt, the user told, when there is
+// no backup or no record that says how the run left the file.
+std::optional<UndoRecord> undoRecordOf(RunView& view, const std::string& path, const std::string& backup,
+                                       const std::string& journalPath) {
   if (!platform::fileExists(backup)) {
     view.showMessage("Corvane has no changes to " + path + "\nthat it could undo.", kUndoCaption, vcl::MB_OK);
-    return;
+    return std::nullopt;
   }
   const std::optional<std::string> journal = readTextFile(journalPath);
   const std::optional<platform::FileDigest> recorded = journal ? recordedState(*journal) : std::nullopt;
   if (!recorded) {
     view.showMessage("Corvane has no record of how it left\n" + path +
-                        "\n(its last run may not have finished), so it cannot tell\n"
-                        "whether undoing would lose work. The file as it was\n"
-                        "before Corvane's last run is kept as\n" +
-                        backup,
-                    kUndoCaption, vcl::MB_OK);
-    return;
+                         "\n(its last run may not have finished), so it cannot tell\n"
+                         "whether undoing would lose work. The file as it was\n"
+                         "before Corvane's last run is kept as\n" +
+                         backup,
+                     kUndoCaption, vcl::MB_OK);
+    return std::nullopt;
   }
+  return UndoRecord{*journal, *recorded};
+}
+
+}  // namespace
+
+void PackingRun::undoLastRun(RunView& view, const std::string& path) {
+  const std::string backup = backupPathOf(path);
+  const std::string journalPath = journalPathOf(path);
+  const std::optional<UndoRecord> record = undoRecordOf(view, path, backup, journalPath);
+  if (!record) return;
 
   // Held from the comparison to the restore: nobody else may write the file meanwhile. It is
   // let go only when the backup's copy is complete beside it, for the rename that puts it in
@@ -312,16 +331,16 @@ void PackingRun::undoLastRun(RunView& view, const std::string& path) {
                                    "leaves the file as it is. The file as it was before\n"
                                    "Corvane's last run is kept as\n" +
                                    backup;
-  if (platform::digestOfFile(path) != recorded) {
+  if (platform::digestOfFile(path) != record->state) {
     view.showMessage(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
   if (view.showMessage("Corvane will put back " + path + "\nas it was before its last run. These changes are undone:\n\n" +
-                          shortened(*journal, journalPath),
+                          shortened(record->journal, journalPath),
                       kUndoCaption, vcl::MB_OKCANCEL) != vcl::IDOK) {
     return;
   }
-  if (platform::digestOfFile(path) != recorded) {
+  if (platform::digestOfFile(path) != record->state) {
     view.showMessage(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ArchiveBatch.h"
 #include "app/run/RunOutcome.h"
 #include "app/run/RunSettings.h"
 #include "app/run/RunView.h"
@@ -147,6 +148,11 @@ class PackingRun {
   // One path of link n, in the lists by where its file is; false when it is missing.
   bool collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored);
   void deleteLists();
+  // The parts of startArchive: the archive's name (false, the user told, when every name it may
+  // take is a file the run keeps safe), the list and batch files under a fresh mark, the batch.
+  bool chooseArchiveName();
+  std::optional<ScratchNames> writeScratchFiles(const std::string& programFolder);
+  RunOutcome startBatch(const ScratchNames& names);
   // The listing as the view shows it, for adding to it.
   RunView& view_;
 
