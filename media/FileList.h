@@ -1,6 +1,6 @@
 #pragma once
 // FileList: one entry of a singly linked chain of paths. A list is handled through a pointer to
-// its first entry, and every operation is called on that first entry. The main window keeps
+// its first entry, and every operation is called on that first entry. The packing run keeps
 // foundList, missingList and outsideList this way; the missing-file search keeps its folder
 // queues the same way.
 //
