@@ -1,0 +1,49 @@
+#pragma once
+// What one pass over a GEDCOM file's lines gathers (in code units, before any decoding), shared
+// by the reader (gedcom/Reader.cpp) and the description of the records that use media
+// (gedcom/Owners.h).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gedcom {
+
+struct Scan {
+  struct Pointer {  // "n TAG @XREF@" that may point at an OBJE record
+    std::size_t begin;
+    std::size_t end;
+    std::uint32_t record;
+  };
+  struct Object {
+    std::size_t xrefBegin = 0, xrefEnd = 0;  // an OBJE record's xref; equal for an inline OBJE
+    std::uint32_t holder = 0;                 // the record it sits in
+    std::string form;                         // 5.5: FORM beside FILE
+  };
+  struct Segment {  // the payload of a FILE line or of one of its CONC/CONT lines
+    std::size_t begin, end;
+    bool newLine;  // a CONT: a line break before it
+  };
+  struct Link {
+    std::uint32_t object = 0;
+    std::uint32_t firstSegment = 0, segmentCount = 0;
+    std::size_t rangeBegin = 0, rangeEnd = 0;
+    bool delimiter = true;
+    bool contiguous = true;    // no other line between the FILE and its continuations
+    bool otherChild = false;   // a line other than CONC/CONT seen under the FILE
+    std::uint8_t level = 0;
+    std::string form;
+  };
+
+  std::vector<std::size_t> recordBegins;  // first unit of each level-0 record, in file order
+  std::vector<Pointer> pointers;
+  std::vector<Object> objects;
+  std::vector<Segment> segments;
+  std::vector<Link> links;
+  std::string charsetText;
+  std::string versionText;
+  std::uint64_t damagedLines = 0;
+  bool cutShort = false;
+};
+
+}  // namespace gedcom
