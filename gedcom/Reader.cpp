@@ -186,8 +186,14 @@ std::string payloadOf(Units<W, BE> u, const Scan& scan, const Scan::Link& link, 
   std::string text = decodePayload(document.charset, raw, lossless);
   if (document.version == Version::k7) {
     if (text.rfind("@@", 0) == 0) text.erase(0, 1);
-  } else {
-    for (std::size_t at = text.find("@@"); at != std::string::npos; at = text.find("@@", at + 1)) text.erase(at, 1);
+  } else if (text.find("@@") != std::string::npos) {
+    std::string single;
+    single.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      single += text[i];
+      if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '@') ++i;
+    }
+    text = std::move(single);
   }
   return text;
 }

@@ -209,7 +209,9 @@ Rewrite rewritePayloads(std::span<const std::uint8_t> file, const Document& docu
     if (document.version == Version::k7) {
       if (text[0] == '@') text.insert(0, "@");
     } else {
-      for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 2)) text.insert(at, "@");
+      std::string doubled;
+      for (const char c : text) doubled += c == '@' ? std::string("@@") : std::string(1, c);
+      text = std::move(doubled);
     }
     const std::vector<std::string_view> parts =
         document.version == Version::k7 ? std::vector<std::string_view>{text} : splitForLines(text);
