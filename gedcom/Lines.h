@@ -16,23 +16,33 @@
 namespace gedcom {
 
 constexpr int kMostLevel = 99;
-// Tags longer than this are kept as "no tag Corvane knows": the GEDCOM standard's are at most
-// 4 letters, vendor tags rarely above 15.
-constexpr std::size_t kTagCapacity = 31;
+
+// A tag of up to 8 ASCII letters packed into a number, so that a tag is compared in one step:
+// every tag Corvane looks for is that short.
+constexpr std::uint64_t tagKey(std::string_view tag) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < tag.size() && i < 8; ++i) key |= std::uint64_t{static_cast<unsigned char>(tag[i])} << (8 * i);
+  return tag.size() <= 8 ? key : 0;
+}
 
 struct Line {
   int level = -1;
   std::size_t begin = 0;  // first unit of the line (its leading blanks included)
   std::size_t xrefBegin = 0, xrefEnd = 0;  // inside the @ signs; equal when none
   std::size_t tagBegin = 0, tagEnd = 0;
-  char tag[kTagCapacity + 1] = {};  // the tag in ASCII when it fits, else empty
+  std::uint64_t tag = 0;  // tagKey of the tag when it is ASCII of at most 8 letters, else 0
   std::size_t payloadBegin = 0, payloadEnd = 0;
   bool delimiter = false;  // a blank after the tag
   std::size_t end = 0;     // the terminator (or the end of the units)
   std::size_t next = 0;    // first unit after the terminator
 
   bool hasXref() const { return xrefEnd > xrefBegin; }
-  bool tagIs(const char* name) const { return std::strcmp(tag, name) == 0; }
+  // REQUIRES: name is a literal of at most 8 ASCII letters (its key is made at compile time).
+  template <std::size_t N>
+  bool tagIs(const char (&name)[N]) const {
+    static_assert(N >= 2 && N <= 9, "a tag Corvane looks for has 1 to 8 letters");
+    return tag == tagKey(std::string_view(name, N - 1));
+  }
 };
 
 // Code units of width W (1 or 2; 2 in big-endian order when BE) over a byte buffer.
@@ -63,7 +73,10 @@ class LineLexer {
   bool next(Line& line) {
     while (at_ < stop_ && isEnd(u_.at(at_))) ++at_;
     if (at_ >= stop_) return false;
-    line = Line{};
+    line.level = -1;
+    line.xrefBegin = line.xrefEnd = line.tagBegin = line.tagEnd = line.payloadBegin = line.payloadEnd = 0;
+    line.tag = 0;
+    line.delimiter = false;
     line.begin = at_;
     line.end = findEnd(at_);
     line.next = line.end;
@@ -124,17 +137,17 @@ class LineLexer {
     while (i < end && !isBlank(u_.at(i))) ++i;
     line.tagEnd = i;
     if (line.tagEnd == line.tagBegin) return;
-    if (line.tagEnd - line.tagBegin <= kTagCapacity) {
-      std::size_t n = 0;
+    if (line.tagEnd - line.tagBegin <= 8) {
+      std::uint64_t key = 0;
       for (std::size_t t = line.tagBegin; t < line.tagEnd; ++t) {
         const std::uint32_t c = u_.at(t);
         if (c >= 0x80 || c == 0) {
-          n = 0;
+          key = 0;
           break;
         }
-        line.tag[n++] = static_cast<char>(c);
+        key |= std::uint64_t{c} << (8 * (t - line.tagBegin));
       }
-      line.tag[n] = '\0';
+      line.tag = key;
     }
     line.payloadBegin = line.payloadEnd = i;
     if (i < end) {

@@ -48,23 +48,29 @@ class Describer {
     std::string_view husband, wife;
   };
 
+  // Reads the record only as far as its description needs: its NAME, its TITL, or its HUSB and
+  // WIFE, which exports write among the first lines.
   Facts facts(std::uint32_t record) const {
     Facts f;
     LineLexer<W, BE> lexer(u_, scan_.recordBegins[record], recordEnd(record));
     Line line;
     if (!lexer.next(line)) return f;
     f.head = line;
+    const bool individual = line.tagIs("INDI"), family = line.tagIs("FAM"), source = line.tagIs("SOUR");
+    if (!individual && !family && !source) return f;
     while (lexer.next(line)) {
       if (line.level != 1) continue;
-      if (!f.hasName && line.tagIs("NAME")) {
+      if (individual && line.tagIs("NAME")) {
         f.hasName = true, f.nameBegin = line.payloadBegin, f.nameEnd = line.payloadEnd;
-      } else if (!f.hasTitle && line.tagIs("TITL")) {
-        f.hasTitle = true, f.titleBegin = line.payloadBegin, f.titleEnd = line.payloadEnd;
-      } else if (line.tagIs("HUSB") && f.husband.empty()) {
-        f.husband = pointerOf(line);
-      } else if (line.tagIs("WIFE") && f.wife.empty()) {
-        f.wife = pointerOf(line);
+        break;
       }
+      if (source && line.tagIs("TITL")) {
+        f.hasTitle = true, f.titleBegin = line.payloadBegin, f.titleEnd = line.payloadEnd;
+        break;
+      }
+      if (family && line.tagIs("HUSB") && f.husband.empty()) f.husband = pointerOf(line);
+      if (family && line.tagIs("WIFE") && f.wife.empty()) f.wife = pointerOf(line);
+      if (family && !f.husband.empty() && !f.wife.empty()) break;
     }
     return f;
   }
@@ -96,53 +102,98 @@ class Describer {
   Charset charset_;
 };
 
+// The first entry of `keys` (sorted by hash, then index) whose hash is `hash` and whose xref
+// `rawOf(index)` is `raw`; nullptr when none.
+template <typename RawOf>
+const Scan::Keyed* findKeyed(const std::vector<Scan::Keyed>& keys, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
+  auto it = std::lower_bound(keys.begin(), keys.end(), hash, [](const Scan::Keyed& k, std::uint64_t h) { return k.hash < h; });
+  for (; it != keys.end() && it->hash == hash; ++it) {
+    if (rawOf(it->index) == raw) return &*it;
+  }
+  return nullptr;
+}
+
+inline void sortKeys(std::vector<Scan::Keyed>& keys) {
+  std::sort(keys.begin(), keys.end(), [](const Scan::Keyed& a, const Scan::Keyed& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+  });
+}
+
 // Fills document.objects' uses, document.uses and document.owners.
 template <int W, bool BE>
-void describeUses(Units<W, BE> units, const Scan& scan, Document& document) {
+void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
   Describer<W, BE> d(units, scan, document.charset);
   // (object, record) for every use.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-  std::vector<std::pair<std::string_view, std::uint32_t>> recordXrefs;
+  std::vector<Scan::Keyed> objectKeys;
   for (std::uint32_t o = 0; o < scan.objects.size(); ++o) {
     const Scan::Object& object = scan.objects[o];
     if (object.xrefEnd > object.xrefBegin) {
-      recordXrefs.emplace_back(d.raw(object.xrefBegin, object.xrefEnd), o);
+      objectKeys.push_back({xrefHash(units.data + object.xrefBegin * W, (object.xrefEnd - object.xrefBegin) * W), o});
     } else {
       pairs.emplace_back(o, object.holder);
     }
   }
-  std::sort(recordXrefs.begin(), recordXrefs.end());
+  sortKeys(objectKeys);
+  const auto objectXref = [&](std::uint32_t o) { return d.raw(scan.objects[o].xrefBegin, scan.objects[o].xrefEnd); };
+  pairs.reserve(pairs.size() + scan.pointers.size());
   for (const Scan::Pointer& p : scan.pointers) {
-    const std::string_view xref = d.raw(p.begin, p.end);
-    auto it = std::lower_bound(recordXrefs.begin(), recordXrefs.end(), std::make_pair(xref, std::uint32_t{0}));
     // Two OBJE records with one xref (a damaged file): the pointer uses the first.
-    if (it != recordXrefs.end() && it->first == xref) pairs.emplace_back(it->second, p.record);
-  }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-
-  std::vector<std::uint32_t> ownerRecords;
-  ownerRecords.reserve(pairs.size());
-  for (const auto& pair : pairs) ownerRecords.push_back(pair.second);
-  std::sort(ownerRecords.begin(), ownerRecords.end());
-  ownerRecords.erase(std::unique(ownerRecords.begin(), ownerRecords.end()), ownerRecords.end());
-
-  document.uses.clear();
-  document.uses.reserve(pairs.size());
-  for (std::size_t i = 0; i < pairs.size();) {
-    MediaObject& object = document.objects[pairs[i].first];
-    object.firstUse = static_cast<std::uint32_t>(document.uses.size());
-    for (; i < pairs.size() && &document.objects[pairs[i].first] == &object; ++i) {
-      const auto at = std::lower_bound(ownerRecords.begin(), ownerRecords.end(), pairs[i].second);
-      document.uses.push_back(static_cast<std::uint32_t>(at - ownerRecords.begin()));
+    if (const auto* found = findKeyed(objectKeys, p.hash, d.raw(p.begin, p.begin + p.length), objectXref)) {
+      pairs.emplace_back(found->index, p.record);
     }
-    object.useCount = static_cast<std::uint32_t>(document.uses.size()) - object.firstUse;
   }
+  std::vector<Scan::Pointer>().swap(scan.pointers);
+  // Owners in file order: a mark per record, no sort of the records.
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> ownerOf(scan.recordBegins.size(), kNone);
+  for (const auto& pair : pairs) ownerOf[pair.second] = 0;
+  std::vector<std::uint32_t> ownerRecords;
+  for (std::uint32_t r = 0; r < ownerOf.size(); ++r) {
+    if (ownerOf[r] == kNone) continue;
+    ownerOf[r] = static_cast<std::uint32_t>(ownerRecords.size());
+    ownerRecords.push_back(r);
+  }
+  // Uses grouped by object (a counting sort), each object's users in file order, each once.
+  std::vector<std::uint32_t> start(document.objects.size() + 1, 0);
+  for (const auto& pair : pairs) ++start[pair.first + 1];
+  for (std::size_t o = 0; o < document.objects.size(); ++o) start[o + 1] += start[o];
+  document.uses.assign(pairs.size(), 0);
+  {
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& pair : pairs) document.uses[fill[pair.first]++] = ownerOf[pair.second];
+  }
+  std::uint32_t kept = 0;
+  for (std::size_t o = 0; o < document.objects.size(); ++o) {
+    const auto begin = document.uses.begin() + start[o], end = document.uses.begin() + start[o + 1];
+    std::sort(begin, end);
+    const auto last = std::unique(begin, end);
+    MediaObject& object = document.objects[o];
+    object.firstUse = kept;
+    object.useCount = static_cast<std::uint32_t>(last - begin);
+    std::copy(begin, last, document.uses.begin() + kept);
+    kept += object.useCount;
+  }
+  document.uses.resize(kept);
+  document.uses.shrink_to_fit();
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(pairs);
 
-  // Each owner described; families wait for their spouses' names.
+  sortKeys(scan.individuals);
+  const auto individualXref = [&](std::uint32_t record) {
+    LineLexer<W, BE> lexer(units, scan.recordBegins[record], d.recordEnd(record));
+    Line head;
+    return lexer.next(head) ? d.raw(head.xrefBegin, head.xrefEnd) : std::string_view{};
+  };
+  const auto spouseName = [&](std::string_view xref) -> std::string {
+    if (xref.empty()) return {};
+    const auto* found = findKeyed(scan.individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()),
+                                  xref, individualXref);
+    if (found == nullptr) return {};
+    const auto f = d.facts(found->index);
+    return f.hasName ? d.nameOf(f) : std::string();
+  };
+
   document.owners.assign(ownerRecords.size(), Owner{});
-  std::vector<std::pair<std::string_view, std::uint32_t>> wanted;  // spouse xref, owner
-  std::vector<std::pair<std::string_view, std::string_view>> spouses(ownerRecords.size());
   for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
     const auto f = d.facts(ownerRecords[i]);
     Owner& owner = document.owners[i];
@@ -153,45 +204,17 @@ void describeUses(Units<W, BE> units, const Scan& scan, Document& document) {
       if (f.hasName) owner.description = d.nameOf(f);
     } else if (f.head.tagIs("FAM")) {
       owner.kind = OwnerKind::kFamily;
-      spouses[i] = {f.husband, f.wife};
-      if (!f.husband.empty()) wanted.emplace_back(f.husband, i);
-      if (!f.wife.empty()) wanted.emplace_back(f.wife, i);
+      const std::string husband = spouseName(f.husband);
+      const std::string wife = spouseName(f.wife);
+      owner.description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
     } else if (f.head.tagIs("SOUR")) {
       owner.kind = OwnerKind::kSource;
       if (f.hasTitle) owner.description = d.text(f.titleBegin, f.titleEnd);
     }
-  }
-  if (!wanted.empty()) {
-    std::sort(wanted.begin(), wanted.end());
-    std::vector<std::pair<std::string_view, std::string>> names;  // spouse xref, name
-    for (std::uint32_t r = 0; r < scan.recordBegins.size(); ++r) {
-      LineLexer<W, BE> lexer(units, scan.recordBegins[r], d.recordEnd(r));
-      Line head;
-      if (!lexer.next(head) || !head.hasXref() || !head.tagIs("INDI")) continue;
-      const std::string_view xref = d.raw(head.xrefBegin, head.xrefEnd);
-      const auto it = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(xref, std::uint32_t{0}));
-      if (it == wanted.end() || it->first != xref) continue;
-      if (!names.empty() && names.back().first == xref) continue;
-      const auto f = d.facts(r);
-      names.emplace_back(xref, f.hasName ? d.nameOf(f) : std::string());
+    if (owner.description.empty()) {
+      owner.description = owner.tag;
+      if (!owner.xref.empty()) owner.description += " @" + owner.xref + "@";
     }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto nameOf = [&](std::string_view xref) -> std::string {
-      const auto it = std::lower_bound(names.begin(), names.end(), xref,
-                                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-      return it != names.end() && it->first == xref ? it->second : std::string();
-    };
-    for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
-      if (document.owners[i].kind != OwnerKind::kFamily) continue;
-      const std::string husband = nameOf(spouses[i].first);
-      const std::string wife = nameOf(spouses[i].second);
-      document.owners[i].description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
-    }
-  }
-  for (Owner& owner : document.owners) {
-    if (!owner.description.empty()) continue;
-    owner.description = owner.tag;
-    if (!owner.xref.empty()) owner.description += " @" + owner.xref + "@";
   }
 }
 

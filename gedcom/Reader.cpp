@@ -31,10 +31,11 @@ constexpr std::size_t kLongestHeaderValue = 64;
 // that a large file's family links cost no memory. Every other pointer (OBJE, _PHOTO, _IMG, ...)
 // is kept and counts as a use when it leads to an OBJE record.
 bool pointsElsewhere(const Line& line) {
-  static constexpr std::array<const char*, 15> kTags = {"FAMC", "FAMS", "HUSB", "WIFE", "CHIL",
-                                                        "SOUR", "NOTE", "SNOTE", "REPO", "SUBM",
-                                                        "SUBN", "ASSO", "ALIA", "ANCI", "DESI"};
-  return std::any_of(kTags.begin(), kTags.end(), [&](const char* tag) { return line.tagIs(tag); });
+  static constexpr std::array<std::uint64_t, 15> kTags = {
+      tagKey("FAMC"), tagKey("FAMS"), tagKey("HUSB"), tagKey("WIFE"), tagKey("CHIL"),
+      tagKey("SOUR"), tagKey("NOTE"), tagKey("SNOTE"), tagKey("REPO"), tagKey("SUBM"),
+      tagKey("SUBN"), tagKey("ASSO"), tagKey("ALIA"), tagKey("ANCI"), tagKey("DESI")};
+  return line.tag != 0 && std::find(kTags.begin(), kTags.end(), line.tag) != kTags.end();
 }
 
 enum class Context : std::uint8_t { kOther, kHead, kHeadGedc, kObject, kFile };
@@ -103,6 +104,8 @@ class Scanner {
         now.context = Context::kHead;
       } else if (line.tagIs("OBJE") && line.hasXref()) {
         now = {Context::kObject, addObject(line.xrefBegin, line.xrefEnd)};
+      } else if (line.tagIs("INDI") && line.hasXref()) {
+        scan_.individuals.push_back({hashOf(line.xrefBegin, line.xrefEnd - line.xrefBegin), currentRecord()});
       }
     } else if (parent == Context::kFile && (line.tagIs("CONC") || line.tagIs("CONT"))) {
       continueLink(parentIndex, line);
@@ -123,11 +126,14 @@ class Scanner {
     } else if (line.tagIs("OBJE") && !isPointer(line)) {
       now = {Context::kObject, addObject(0, 0)};
     } else if (isPointer(line) && !pointsElsewhere(line)) {
-      scan_.pointers.push_back({line.payloadBegin + 1, line.payloadEnd - 1, currentRecord()});
+      const std::size_t begin = line.payloadBegin + 1, length = line.payloadEnd - 1 - begin;
+      scan_.pointers.push_back({hashOf(begin, length), begin, static_cast<std::uint32_t>(length), currentRecord()});
     }
     if (parent == Context::kFile && !line.tagIs("CONC") && !line.tagIs("CONT")) scan_.links[parentIndex].otherChild = true;
     open_[level] = now;
   }
+
+  std::uint64_t hashOf(std::size_t begin, std::size_t length) const { return xrefHash(u_.data + begin * W, length * W); }
 
   std::uint32_t currentRecord() const { return static_cast<std::uint32_t>(scan_.recordBegins.size() - 1); }
 
@@ -259,6 +265,8 @@ ReadResult readUnits(std::span<const std::uint8_t> bytes, std::size_t start, std
     document.links.push_back(std::move(link));
   }
   document.separator = document.version == Version::k7 || (slash && !backslash) ? '/' : '\\';
+  std::vector<Scan::Link>().swap(scan.links);
+  std::vector<Scan::Segment>().swap(scan.segments);
   owners::describeUses(units, scan, document);
   return ReadResult::kRead;
 }

@@ -9,11 +9,23 @@
 
 namespace gedcom {
 
+// FNV-1a of an xref's raw units: look-ups compare 64-bit numbers, and bytes only on a match.
+inline std::uint64_t xrefHash(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
+  return hash;
+}
+
 struct Scan {
   struct Pointer {  // "n TAG @XREF@" that may point at an OBJE record
+    std::uint64_t hash;  // of the xref's raw units (xrefHash)
     std::size_t begin;
-    std::size_t end;
+    std::uint32_t length;
     std::uint32_t record;
+  };
+  struct Keyed {  // a record found by the hash of its xref
+    std::uint64_t hash;
+    std::uint32_t index;
   };
   struct Object {
     std::size_t xrefBegin = 0, xrefEnd = 0;  // an OBJE record's xref; equal for an inline OBJE
@@ -37,6 +49,7 @@ struct Scan {
 
   std::vector<std::size_t> recordBegins;  // first unit of each level-0 record, in file order
   std::vector<Pointer> pointers;
+  std::vector<Keyed> individuals;  // INDI records by xref, for the names of a family's spouses
   std::vector<Object> objects;
   std::vector<Segment> segments;
   std::vector<Link> links;

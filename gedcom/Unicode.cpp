@@ -1,6 +1,7 @@
 #include "gedcom/Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "gedcom/Tables.h"
@@ -68,7 +69,16 @@ char32_t nextUtf8(std::string_view text, std::size_t& at, bool& ok) {
 
 bool isValidUtf8(std::string_view text) {
   bool ok = true;
-  for (std::size_t at = 0; at < text.size() && ok;) nextUtf8(text, at, ok);
+  for (std::size_t at = 0; at < text.size() && ok;) {
+    // Runs of ASCII, the common case, eight bytes at a time.
+    while (at + 8 <= text.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + at, 8);
+      if ((eight & 0x8080808080808080ull) != 0) break;
+      at += 8;
+    }
+    if (at < text.size()) nextUtf8(text, at, ok);
+  }
   return ok;
 }
 
