@@ -9,6 +9,7 @@
 // too), then families pointing at objects, and sources.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,18 @@ int main(int argc, char** argv) {
   writeFamily(file, megabytes << 20, links);
   const auto size = std::filesystem::file_size(file);
 
+  // The peak of one read and listing alone, in a child made while this process holds little.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::vector<std::uint8_t> bytes = readWhole(file);
+    gedcom::Document document;
+    ::_exit(gedcom::readGedcom(bytes, document) == gedcom::ReadResult::kRead && !document.links.empty() ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+  const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+
   Times once, list;
   std::size_t listed = 0, users = 0, text = 0;
   for (int round = 0; round < 3; ++round) {
@@ -133,9 +146,7 @@ int main(int argc, char** argv) {
       }
     });
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+
   std::filesystem::remove(file);
 
   std::printf("file: %.1f MB, %zu links listed with %zu uses (%zu bytes of text)\n", static_cast<double>(size) / 1048576.0,
@@ -144,6 +155,6 @@ int main(int argc, char** argv) {
   std::printf("read and list:    %.3f s wall, %.3f s processor (best of 3)\n", list.wall, list.processor);
   std::printf("ratio:            %.2f wall, %.2f processor (target under 3)\n", list.wall / once.wall,
               list.processor / once.processor);
-  std::printf("peak memory:      %.1f MB, %.2f times the file (target under 2)\n", peak / 1048576.0, peak / static_cast<double>(size));
+  std::printf("peak memory:      %.1f MB, %.2f times the file (target under 2; the bytes read are 1)\n", peak / 1048576.0, peak / static_cast<double>(size));
   return 0;
 }

@@ -184,16 +184,8 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
     Line head;
     return lexer.next(head) ? d.raw(head.xrefBegin, head.xrefEnd) : std::string_view{};
   };
-  const auto spouseName = [&](std::string_view xref) -> std::string {
-    if (xref.empty()) return {};
-    const auto* found = findKeyed(scan.individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()),
-                                  xref, individualXref);
-    if (found == nullptr) return {};
-    const auto f = d.facts(found->index);
-    return f.hasName ? d.nameOf(f) : std::string();
-  };
-
   document.owners.assign(ownerRecords.size(), Owner{});
+  std::vector<bool> named(ownerRecords.size(), false);  // an individual described by its NAME
   for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
     const auto f = d.facts(ownerRecords[i]);
     Owner& owner = document.owners[i];
@@ -202,14 +194,32 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
     if (f.head.tagIs("INDI")) {
       owner.kind = OwnerKind::kIndividual;
       if (f.hasName) owner.description = d.nameOf(f);
+      named[i] = !owner.description.empty();
     } else if (f.head.tagIs("FAM")) {
       owner.kind = OwnerKind::kFamily;
-      const std::string husband = spouseName(f.husband);
-      const std::string wife = spouseName(f.wife);
-      owner.description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
     } else if (f.head.tagIs("SOUR")) {
       owner.kind = OwnerKind::kSource;
       if (f.hasTitle) owner.description = d.text(f.titleBegin, f.titleEnd);
+    }
+  }
+  // A spouse who uses media too is named already; the others are read once more.
+  const auto spouseName = [&](std::string_view xref) -> std::string {
+    if (xref.empty()) return {};
+    const auto* found = findKeyed(scan.individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()),
+                                  xref, individualXref);
+    if (found == nullptr) return {};
+    const std::uint32_t owner = ownerOf[found->index];
+    if (owner != kNone) return named[owner] ? document.owners[owner].description : std::string();
+    const auto f = d.facts(found->index);
+    return f.hasName ? d.nameOf(f) : std::string();
+  };
+  for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
+    Owner& owner = document.owners[i];
+    if (owner.kind == OwnerKind::kFamily) {
+      const auto f = d.facts(ownerRecords[i]);
+      const std::string husband = spouseName(f.husband);
+      const std::string wife = spouseName(f.wife);
+      owner.description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
     }
     if (owner.description.empty()) {
       owner.description = owner.tag;
