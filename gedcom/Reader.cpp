@@ -53,6 +53,7 @@ class Scanner {
     while (lexer.next(line)) {
       lastEnd = line.next;
       if (first) {
+        if (line.level < 0 && blankOnly(line)) continue;  // blanks before the header
         if (line.level != 0 || !line.tagIs("HEAD")) return ReadResult::kNotGedcom;
         first = false;
       }
@@ -72,6 +73,13 @@ class Scanner {
     Context context;
     std::uint32_t index;
   };
+
+  bool blankOnly(const Line& line) const {
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      if (u_.at(i) != ' ' && u_.at(i) != '\t') return false;
+    }
+    return true;
+  }
 
   std::string ascii(std::size_t begin, std::size_t end) const {
     std::string out;
@@ -113,6 +121,10 @@ class Scanner {
     } else if (parent == Context::kFile && line.tagIs("FORM")) {
       scan_.links[parentIndex].otherChild = true;
       scan_.links[parentIndex].form = ascii(line.payloadBegin, line.payloadEnd);
+    } else if (parent == Context::kFile && line.tagIs("TRAN")) {
+      // GEDCOM 7: another form of the same file (a transcript, a smaller image), a file too.
+      scan_.links[parentIndex].otherChild = true;
+      now = {Context::kFile, addLink(scan_.links[parentIndex].object, line, level)};
     } else if (parent == Context::kObject && line.tagIs("FILE")) {
       now = {Context::kFile, addLink(parentIndex, line, level)};
     } else if (parent == Context::kObject && line.tagIs("FORM")) {

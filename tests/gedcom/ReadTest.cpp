@@ -167,7 +167,16 @@ TEST(GedcomMediaLinks, ContinuationsBlanksAndAtSigns) {
 
   GedcomBuilder seven("7.0");
   seven.mediaRecord("O1", {{"@@media/a@@b.jpg", "image/jpeg"}});
-  EXPECT_EQ(readOrFail(seven.bytes()).links.at(0).payload, "@media/a@@b.jpg");
+  seven.add("2 TRAN media/a.txt");
+  seven.add("3 FORM text/plain");
+  const Document sevenDocument = readOrFail(seven.bytes());
+  ASSERT_EQ(sevenDocument.links.size(), 2u);
+  EXPECT_EQ(sevenDocument.links[0].payload, "@media/a@@b.jpg");
+  EXPECT_EQ(sevenDocument.links[0].form, "image/jpeg");
+  // A GEDCOM 7 translation of the file is a file of the same object.
+  EXPECT_EQ(sevenDocument.links[1].payload, "media/a.txt");
+  EXPECT_EQ(sevenDocument.links[1].form, "text/plain");
+  EXPECT_EQ(sevenDocument.links[1].object, sevenDocument.links[0].object);
 }
 
 // A file that does not start with "0 HEAD" is no GEDCOM: a result, not an exception.
@@ -178,8 +187,10 @@ TEST(GedcomNotAGedcom, FirstRecordMustBeHead) {
     Document document;
     EXPECT_EQ(gedcom::readGedcom(gedcomtest::spanOf(bytes), document), gedcom::ReadResult::kNotGedcom) << bytes;
   }
-  Document document;
-  EXPECT_EQ(gedcom::readGedcom(gedcomtest::spanOf("  0 HEAD"), document), gedcom::ReadResult::kRead);
+  for (const char* bytes : {"  0 HEAD", " \t \r\n\r\n0 HEAD\r\n"}) {
+    Document document;
+    EXPECT_EQ(gedcom::readGedcom(gedcomtest::spanOf(bytes), document), gedcom::ReadResult::kRead) << bytes;
+  }
 }
 
 }  // namespace
