@@ -23,8 +23,9 @@ GedzipEntry gedzipEntryName(const Document& document, const MediaLink& link) {
       payload.find('\\') != std::string::npos) {
     return refuse(payload.empty() ? GedzipNaming::kCannotBeNamed : GedzipNaming::kNotRelative);
   }
-  // A query or fragment of the URL is not part of the file's name.
-  const std::string path = percentDecoded(std::string_view(payload).substr(0, payload.find_first_of("?#")));
+  // The name the link's file has on disk (classifyLink): a "?" or "#" written as such is taken
+  // as part of the name, as the exporting programs meant it.
+  const std::string path = percentDecoded(payload);
   if (!isValidUtf8(path) ||
       std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\\'; })) {
     return refuse(GedzipNaming::kCannotBeNamed);

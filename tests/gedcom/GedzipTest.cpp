@@ -26,6 +26,7 @@ TEST(GedcomGedzip, EntryNamesOfLinks) {
       {gedcom::Version::k7, "media/a%20b.jpg", "", GedzipNaming::kNamed, "media/a b.jpg"},
       {gedcom::Version::k7, "./media//a.jpg", "", GedzipNaming::kNamed, "media/a.jpg"},
       {gedcom::Version::k7, "media/100%25.jpg", "", GedzipNaming::kNamed, "media/100%.jpg"},
+      {gedcom::Version::k7, "media/a#1.jpg", "", GedzipNaming::kNamed, "media/a#1.jpg"},
       {gedcom::Version::k7, "gedcom.ged", "", GedzipNaming::kRenamed, "gedcom-media.ged"},
       {gedcom::Version::k7, "GEDCOM.GED", "", GedzipNaming::kRenamed, "gedcom-media.ged"},
       {gedcom::Version::k7, "media/gedcom.ged", "", GedzipNaming::kNamed, "media/gedcom.ged"},
