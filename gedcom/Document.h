@@ -43,7 +43,9 @@ struct MediaLink {
   ByteRange range;
   bool hasDelimiter = true;  // "FILE" is followed by a blank (false: "2 FILE" alone)
   // False when the payload cannot be rewritten without touching other lines: a CONC/CONT
-  // after another line under the FILE, or bytes the character set does not define.
+  // that does not follow the FILE line or its previous continuation directly (a line of any
+  // depth or an empty line between), bytes the character set does not define, a character set
+  // Corvane does not know.
   bool rewritable = true;
   std::uint8_t level = 0;  // level of the FILE line
   std::string form;        // FORM under the FILE, else the OBJE's own FORM (GEDCOM 5.5)

@@ -57,11 +57,15 @@ class Scanner {
         if (line.level != 0 || !line.tagIs("HEAD")) return ReadResult::kNotGedcom;
         first = false;
       }
+      const bool follows = line.begin == previousNext_;
+      previousNext_ = line.next;
+      const std::uint32_t lastLinkLine = lastLinkLine_;
+      lastLinkLine_ = kNoLink;
       if (line.level < 0) {
         ++scan_.damagedLines;
         continue;
       }
-      take(line);
+      take(line, follows ? lastLinkLine : kNoLink);
     }
     if (first) return ReadResult::kNotGedcom;
     scan_.cutShort = lastEnd == u_.count && u_.count > 0 && u_.at(u_.count - 1) != '\n' && u_.at(u_.count - 1) != '\r';
@@ -96,7 +100,9 @@ class Scanner {
     return u_.at(line.payloadBegin) == '@' && u_.at(line.payloadEnd - 1) == '@' && second != '@' && second != '#';
   }
 
-  void take(const Line& line) {
+  // `continuing`: the link whose FILE or CONC/CONT line is right before this one (no other
+  // line, no empty line between), else kNoLink.
+  void take(const Line& line, std::uint32_t continuing) {
     std::size_t level = static_cast<std::size_t>(line.level);
     if (level > depth_) {  // a level that jumps: the line goes under the deepest open line
       ++scan_.damagedLines;
@@ -116,14 +122,12 @@ class Scanner {
         scan_.individuals.push_back({hashOf(line.xrefBegin, line.xrefEnd - line.xrefBegin), currentRecord()});
       }
     } else if (parent == Context::kFile && (line.tagIs("CONC") || line.tagIs("CONT"))) {
-      continueLink(parentIndex, line);
+      continueLink(parentIndex, line, continuing == parentIndex);
       now.context = Context::kOther;
     } else if (parent == Context::kFile && line.tagIs("FORM")) {
-      scan_.links[parentIndex].otherChild = true;
       scan_.links[parentIndex].form = ascii(line.payloadBegin, line.payloadEnd);
     } else if (parent == Context::kFile && line.tagIs("TRAN")) {
       // GEDCOM 7: another form of the same file (a transcript, a smaller image), a file too.
-      scan_.links[parentIndex].otherChild = true;
       now = {Context::kFile, addLink(scan_.links[parentIndex].object, line, level)};
     } else if (parent == Context::kObject && line.tagIs("FILE")) {
       now = {Context::kFile, addLink(parentIndex, line, level)};
@@ -141,7 +145,6 @@ class Scanner {
       const std::size_t begin = line.payloadBegin + 1, length = line.payloadEnd - 1 - begin;
       scan_.pointers.push_back({hashOf(begin, length), begin, static_cast<std::uint32_t>(length), currentRecord()});
     }
-    if (parent == Context::kFile && !line.tagIs("CONC") && !line.tagIs("CONT")) scan_.links[parentIndex].otherChild = true;
     open_[level] = now;
   }
 
@@ -165,22 +168,30 @@ class Scanner {
     link.level = static_cast<std::uint8_t>(level);
     scan_.segments.push_back({line.payloadBegin, line.payloadEnd, false});
     scan_.links.push_back(std::move(link));
-    return static_cast<std::uint32_t>(scan_.links.size() - 1);
+    lastLinkLine_ = static_cast<std::uint32_t>(scan_.links.size() - 1);
+    return lastLinkLine_;
   }
 
-  void continueLink(std::uint32_t index, const Line& line) {
+  // A CONC/CONT of the link. Its payload is part of the link's text wherever it stands; the
+  // link's byte range can be replaced whole only while its lines follow each other with nothing
+  // between them (a line of any depth, an empty line, a damaged one).
+  void continueLink(std::uint32_t index, const Line& line, bool follows) {
     Scan::Link& link = scan_.links[index];
     // Segments of one link are consecutive: its CONC/CONT lines come before any other FILE.
     scan_.segments.push_back({line.payloadBegin, line.payloadEnd, line.tagIs("CONT")});
     ++link.segmentCount;
-    if (link.otherChild) link.contiguous = false;
+    if (!follows) link.contiguous = false;
     link.rangeEnd = line.payloadEnd;
+    lastLinkLine_ = index;
   }
 
   Units<W, BE> u_;
   Scan& scan_;
   std::array<Open, kMostLevel + 1> open_{};
   std::size_t depth_ = 0;
+  static constexpr std::uint32_t kNoLink = 0xFFFFFFFFu;
+  std::uint32_t lastLinkLine_ = kNoLink;  // the link the line just taken belongs to
+  std::size_t previousNext_ = 0;           // where the line just taken ended
 };
 
 Version versionOf(std::string_view text) {

@@ -41,8 +41,7 @@ struct Scan {
     std::uint32_t firstSegment = 0, segmentCount = 0;
     std::size_t rangeBegin = 0, rangeEnd = 0;
     bool delimiter = true;
-    bool contiguous = true;    // no other line between the FILE and its continuations
-    bool otherChild = false;   // a line other than CONC/CONT seen under the FILE
+    bool contiguous = true;  // no other line (nor an empty one) between the FILE and its continuations
     std::uint8_t level = 0;
     std::string form;
   };

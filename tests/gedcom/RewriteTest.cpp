@@ -152,9 +152,21 @@ TEST(GedcomRewrite, RefusesWithAReason) {
   ascii.add("1 FILE c:\\pi");
   ascii.add("2 FORM jpg");
   ascii.add("2 CONC cs\\c.jpg");
+  // A continuation after a line deeper down: between the two lie lines a rewrite must keep.
+  ascii.add("0 @O3@ OBJE");
+  ascii.add("1 FILE c:\\pi");
+  ascii.add("2 CONC cs");
+  ascii.add("3 OBJE");
+  ascii.add("4 FILE inner.jpg");
+  ascii.add("2 CONT d.jpg");
+  // An empty line between a FILE and its CONC.
+  ascii.add("0 @O4@ OBJE");
+  ascii.add("1 FILE c:\\pi");
+  ascii.add("");
+  ascii.add("2 CONC cs\\e.jpg");
   const std::string bytes = ascii.bytes();
   const Document document = readOrFail(bytes);
-  ASSERT_EQ(document.links.size(), 3u);
+  ASSERT_EQ(document.links.size(), 6u);
   struct Case {
     std::uint32_t link;
     const char* target;
@@ -163,6 +175,8 @@ TEST(GedcomRewrite, RefusesWithAReason) {
   for (const Case& c : std::vector<Case>{{0, "C:\\Family\\\xE9t\xE9.jpg", RewriteResult::kCannotEncode},
                                          {1, "C:\\Family\\b.jpg", RewriteResult::kWebLink},
                                          {2, "C:\\Family\\c.jpg", RewriteResult::kNotRewritable},
+                                         {3, "C:\\Family\\c.jpg", RewriteResult::kNotRewritable},
+                                         {5, "C:\\Family\\c.jpg", RewriteResult::kNotRewritable},
                                          {7, "C:\\Family\\c.jpg", RewriteResult::kNoSuchLink}}) {
     const auto rewrite = gedcom::repointLinks(spanOf(bytes), document, std::vector<gedcom::Repoint>{{c.link, c.target}}, kFolder);
     EXPECT_EQ(rewrite.result, c.result) << c.target;
