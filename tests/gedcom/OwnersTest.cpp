@@ -50,7 +50,12 @@ TEST_P(EveryShapeUsers, EachLinkNamesItsUsers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gedcom, EveryShapeUsers,
-                         ::testing::Values(GedcomCharset::kUtf8, GedcomCharset::kAnsel, GedcomCharset::kUtf16Be));
+                         ::testing::Values(GedcomCharset::kUtf8, GedcomCharset::kAnsel, GedcomCharset::kUtf16Be),
+                         [](const auto& param) {
+                           return std::string(param.param == GedcomCharset::kUtf8    ? "Utf8"
+                                              : param.param == GedcomCharset::kAnsel ? "Ansel"
+                                                                                     : "Utf16Be");
+                         });
 
 // One OBJE used by several records, pointers before and after the OBJE record, a pointer to a
 // record that is no OBJE, a family with one spouse, a family whose spouse is unknown, a record

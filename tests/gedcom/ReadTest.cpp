@@ -119,7 +119,10 @@ TEST_P(EveryLineEnd, LinksAndPayloadsAreTheSame) {
   EXPECT_EQ(document.damagedLines, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gedcom, EveryLineEnd, ::testing::Values(LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCr));
+INSTANTIATE_TEST_SUITE_P(Gedcom, EveryLineEnd, ::testing::Values(LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCr),
+                         [](const auto& param) {
+                           return std::string(param.param == LineEnd::kCrLf ? "CrLf" : param.param == LineEnd::kLf ? "Lf" : "Cr");
+                         });
 
 // The header's FILE names the .ged itself; only FILE lines under an OBJE are links, in every
 // shape: inline 5.5.1 (FORM under FILE), inline 5.5 (FORM beside FILE), a record with several
