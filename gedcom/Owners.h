@@ -108,7 +108,7 @@ template <typename RawOf>
 const Scan::Keyed* findKeyed(const std::vector<Scan::Keyed>& keys, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
   auto it = std::lower_bound(keys.begin(), keys.end(), hash, [](const Scan::Keyed& k, std::uint64_t h) { return k.hash < h; });
   for (; it != keys.end() && it->hash == hash; ++it) {
-    if (rawOf(it->index) == raw) return &*it;
+    if ((hash & kHashedKey) == 0 || rawOf(it->index) == raw) return &*it;
   }
   return nullptr;
 }

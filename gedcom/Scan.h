@@ -9,11 +9,20 @@
 
 namespace gedcom {
 
-// FNV-1a of an xref's raw units: look-ups compare 64-bit numbers, and bytes only on a match.
+// The key of an xref's raw units. Up to 7 bytes (every xref of most files: "I1234", "O17"),
+// the bytes themselves and their count: equal keys are equal xrefs, and a look-up never reads
+// the file again. Longer ones: FNV-1a with the top bit set, equal keys compared byte by byte.
+constexpr std::uint64_t kHashedKey = 1ull << 63;
+
 inline std::uint64_t xrefHash(const std::uint8_t* data, std::size_t size) {
+  if (size <= 7) {
+    std::uint64_t key = std::uint64_t{size} << 56;
+    for (std::size_t i = 0; i < size; ++i) key |= std::uint64_t{data[i]} << (8 * i);
+    return key;
+  }
   std::uint64_t hash = 0xCBF29CE484222325ull;
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
-  return hash;
+  return hash | kHashedKey;
 }
 
 struct Scan {

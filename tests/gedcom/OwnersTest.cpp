@@ -77,8 +77,17 @@ TEST(GedcomOwners, SharedObjectsAndPartialFamilies) {
   b.add("1 OBJE @O2@");
   b.add("0 _NOXREF");
   b.add("1 OBJE @O2@");
+  // Long xrefs (looked up by hash, then compared), two of them alike but for the last letter.
+  b.individual("INDIVIDUAL-00000001", "Long /Xref/");
+  b.add("1 OBJE @MEDIA-OBJECT-0000001@");
+  b.mediaRecord("MEDIA-OBJECT-0000001", {{"d.jpg", "jpg"}});
+  b.mediaRecord("MEDIA-OBJECT-0000002", {{"e.jpg", "jpg"}});
+  b.family("FAMILY-000000000001", "INDIVIDUAL-00000001", "INDIVIDUAL-00000002");
+  b.add("1 OBJE @MEDIA-OBJECT-0000002@");
   const Document document = readOrFail(b.bytes());
   using Users = std::vector<std::string>;
+  EXPECT_EQ(describedUsers(document, "d.jpg"), Users{"Long Xref"});
+  EXPECT_EQ(describedUsers(document, "e.jpg"), Users{"Long Xref"});
   EXPECT_EQ(describedUsers(document, "a.jpg"), (Users{"Capet Louis", "Anne"}));
   EXPECT_EQ(describedUsers(document, "b.jpg"), (Users{"Anne", "FAM @F2@", "_NOXREF"}));
   EXPECT_EQ(describedUsers(document, "c.jpg"), Users{});
