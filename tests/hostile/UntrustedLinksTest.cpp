@@ -160,7 +160,9 @@ TEST_P(LinkedFamilyRun, FileWhoseRealPlaceIsOutsideIsAProblem) {
   b.addMediaLink(fx::kOwnerIndividual, 1, row.first);
   installFamily(b.build());
   expectRunEnds(row.ending, row.firstAfter);
-  if (std::string(row.ending) == "Problem!") EXPECT_EQ(pathsOf(form_->outsideList), std::vector<std::string>{row.first});
+  if (std::string(row.ending) == "Problem!") {
+    EXPECT_EQ(pathsOf(form_->outsideList), std::vector<std::string>{row.first});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedFamilyRun, ::testing::ValuesIn(kLinkedFamilies),
