@@ -302,6 +302,22 @@ TEST_P(SiblingFoldersTest, PhotoInEitherFolderIsFoundAndPacked) {
 INSTANTIATE_TEST_SUITE_P(Search, SiblingFoldersTest, ::testing::ValuesIn(kSiblingFolders),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
+// A drive the search cannot read (a letter without a drive in the other-drives box) is named in
+// its box and the run goes on to its end: the repair made before it is journalled and packed.
+TEST_F(ArchiveRun, DriveThatCannotBeReadIsNamedAndTheRunGoesOn) {
+  addFile("C:\\Family\\Photos\\me.jpg", "me");
+  addFile("C:\\Family\\Photos\\Old\\granny.jpg", "granny");
+  install(familyLinking({"Photos\\me.jpg", "Photos\\granny.jpg", "Photos\\gone.jpg"}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "7\n8\n9=Q\nOK\n");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(shows(result.output, "message box: Q:\\\n")) << result.output;
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  EXPECT_TRUE(fs::exists(host("C:\\Family\\") / "tree (changed by Corvane).txt"));
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  EXPECT_EQ(files.contains("Photos/Old/granny.jpg") ? files.at("Photos/Old/granny.jpg") : "", "granny");
+}
+
 // The database itself kept in a synced folder and linked into the family folder: the user chose
 // that file, and it is packed with the family's photos, its bytes those of the file it leads to.
 TEST_F(ArchiveRun, DatabaseLinkedFromASyncedFolderIsPacked) {
