@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/Packer.h"
+#include "bench/EmptyFile.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/Search.h"
@@ -53,15 +54,6 @@ double measured(const std::function<void()>& work) {
   const double start = processorSeconds();
   work();
   return processorSeconds() - start;
-}
-
-void touch(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  ::close(fd);
 }
 
 // A family of `paths.size()` individual-owned links, one text per path.
@@ -101,10 +93,10 @@ Family makeFamily(const corvane::testing::TempPrefix& prefix, int links) {
   fs::create_directories(photos);
   fs::create_directories(rescuePhotos);
   for (int i = 1; i <= links; ++i) {
-    touch(photos / numberedPath("IMG_", i));
-    touch(rescuePhotos / numberedPath("p", i));
+    bench::touch(photos / numberedPath("IMG_", i));
+    bench::touch(rescuePhotos / numberedPath("p", i));
   }
-  touch(rescuePhotos / "found.jpg");
+  bench::touch(rescuePhotos / "found.jpg");
   linking(numbered(links, "Photos\\IMG_")).build().writeTo(prefix.host(family.folder + "present.paf"));
   linking(numbered(links, "Photos\\gone")).build().writeTo(prefix.host(family.folder + "gone.paf"));
   std::vector<std::string> rescue = {"Photos\\found.jpg"};

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/EmptyFile.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/Search.h"
@@ -54,15 +55,6 @@ double processorSeconds(int who) {
   return of(usage.ru_utime) + of(usage.ru_stime);
 }
 
-void touch(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  ::close(fd);
-}
-
 struct Tree {
   std::vector<std::vector<std::string>> levels;  // Windows paths of the folders, by depth 1..4
   int folders = 0;
@@ -87,7 +79,7 @@ Tree buildTree(const fs::path& drive) {
         for (int f = 0; f < kFilesPerFolder; ++f) {
           char file[16];
           std::snprintf(file, sizeof file, "IMG_%04d.jpg", f);
-          touch(drive / folder / file);
+          bench::touch(drive / folder / file);
         }
         level.push_back(folder);
         ++tree.folders;
@@ -255,8 +247,8 @@ int main(int argc, char** argv) {
   const auto built = Clock::now();
   Tree tree = buildTree(drive);
   fs::create_directories(drive / "Fam" / "Photos");
-  touch(drive / "Fam" / "Photos" / "found.jpg");
-  for (int i = 0; i < kLostFiles; ++i) touch(drive / lostFolder(tree, i) / lostName(i));
+  bench::touch(drive / "Fam" / "Photos" / "found.jpg");
+  for (int i = 0; i < kLostFiles; ++i) bench::touch(drive / lostFolder(tree, i) / lostName(i));
   family().build().writeTo(drive / "Fam" / "tree.paf");  // each search writes it afresh
   // The folder the search reads last: the one of the last entry it shows.
   const Searched dry = searchOnce(drive / "Fam" / "tree.paf", tree, "");
@@ -268,7 +260,7 @@ int main(int argc, char** argv) {
   }
   std::string lastHost = lastFolder.substr(3);
   for (char& c : lastHost) c = c == '\\' ? '/' : c;
-  touch(drive / lastHost / kLastName);
+  bench::touch(drive / lastHost / kLastName);
   std::printf("tree: %d folders, %d files, built in %.1f s; read last: %s\n", tree.folders + 3,
               tree.files + kLostFiles + 3, seconds(built), lastFolder.c_str());
 

@@ -264,6 +264,60 @@ TEST_P(LinkedFolderTest, FileWhoseRealPlaceIsOutsideIsNeverPacked) {
   EXPECT_EQ(files.contains("Photos/a.jpg") ? files.at("Photos/a.jpg") : "", "a family photo");
 }
 
+// The disk search reads every folder: a photo in a folder whose name sorts before its sibling's
+// in byte order ("Grandma" before "family reunion", "Bob" before "ann") is found, relinked and
+// packed, whatever the letter case of the folders beside it.
+struct SiblingFolders {
+  const char* name;
+  std::string missingAt;  // where the missing photo really is, below C:\Family\Photos\ (Windows form)
+  std::string sibling;    // a folder beside it, read first by name
+};
+
+const SiblingFolders kSiblingFolders[] = {
+    {"UpperCaseBesideLowerCase", "Grandma\\granny.jpg", "family reunion"},
+    {"UpperCaseAfterLowerCase", "Bob\\granny.jpg", "ann"},
+    {"ShorterNameAfterALongerOne", "Bob\\granny.jpg", "annabel"},
+};
+
+void PrintTo(const SiblingFolders& c, std::ostream* out) { *out << c.name; }
+
+class SiblingFoldersTest : public ArchiveRun, public ::testing::WithParamInterface<SiblingFolders> {};
+
+TEST_P(SiblingFoldersTest, PhotoInEitherFolderIsFoundAndPacked) {
+  const SiblingFolders& c = GetParam();
+  addFile("C:\\Family\\Photos\\me.jpg", "me");
+  addFile("C:\\Family\\Photos\\" + c.sibling + "\\picnic.jpg", "picnic");
+  addFile("C:\\Family\\Photos\\" + c.missingAt, "granny");
+  install(familyLinking({"Photos\\me.jpg", "Photos\\granny.jpg"}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "OK\n");
+  EXPECT_FALSE(shows(result.output, "Some files could not be found.")) << result.output;
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  std::string entry = "Photos/" + c.missingAt;
+  std::replace(entry.begin(), entry.end(), '\\', '/');
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  EXPECT_EQ(files.contains(entry) ? files.at(entry) : "", "granny") << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SiblingFoldersTest, ::testing::ValuesIn(kSiblingFolders),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// A drive the search cannot read (a letter without a drive in the other-drives box) is named in
+// its box and the run goes on to its end: the repair made before it is journalled and packed.
+TEST_F(ArchiveRun, DriveThatCannotBeReadIsNamedAndTheRunGoesOn) {
+  addFile("C:\\Family\\Photos\\me.jpg", "me");
+  addFile("C:\\Family\\Photos\\Old\\granny.jpg", "granny");
+  install(familyLinking({"Photos\\me.jpg", "Photos\\granny.jpg", "Photos\\gone.jpg"}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "7\n8\n9=Q\nOK\n");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(shows(result.output, "message box: Q:\\\n")) << result.output;
+  EXPECT_TRUE(shows(result.output, "| C:\\Family\\tree.zip has been created.\n")) << result.output;
+  EXPECT_TRUE(fs::exists(host("C:\\Family\\") / "tree (changed by Corvane).txt"));
+  const std::map<std::string, std::string> files =
+      corvane::testing::unpack(host("C:\\Family\\tree.zip"), root_.makeFolder("unpacked"));
+  EXPECT_EQ(files.contains("Photos/Old/granny.jpg") ? files.at("Photos/Old/granny.jpg") : "", "granny");
+}
+
 // The database itself kept in a synced folder and linked into the family folder: the user chose
 // that file, and it is packed with the family's photos, its bytes those of the file it leads to.
 TEST_F(ArchiveRun, DatabaseLinkedFromASyncedFolderIsPacked) {

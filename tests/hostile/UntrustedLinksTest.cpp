@@ -45,8 +45,6 @@ const UntrustedLink kUntrustedLinks[] = {
 
 void PrintTo(const UntrustedLink& link, std::ostream* out) { *out << link.name; }
 
-class UntrustedLinkRun : public hostile::HostileRunTest, public ::testing::WithParamInterface<UntrustedLink> {};
-
 std::string firstPathOnDisk() {
   CPAFDatabase db;
   if (db.Open(u"C:\\Family\\tree.paf", true) != 1) return "<cannot open>";
@@ -56,6 +54,31 @@ std::string firstPathOnDisk() {
   const char* path = db.GetText(link.pathText, &text);
   return path == nullptr ? "<no text>" : path;
 }
+
+class LinkRunTest : public hostile::HostileRunTest {
+ protected:
+  // Runs the installed family with the plain settings: the last box says how the run ended
+  // ("Problem!", its caption, with files on the outside list; or "Done!" with none), and the
+  // database holds `firstAfter` as the first link's path afterwards.
+  void expectRunEnds(const std::string& ending, const std::string& firstAfter) {
+    plainRun();
+    EXPECT_EQ(run(), -1);
+    const ui::Shown box = lastMessage();
+    if (ending == "Problem!") {
+      EXPECT_EQ(box.caption, "Problem!") << box.text;
+      EXPECT_TRUE(form_->run().outsideList != nullptr && form_->run().outsideList->hasEntries());
+    } else {
+      EXPECT_EQ(box.text, "Done!");
+      EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
+    }
+    delete form_->run().database;  // lets the file go, so that it can be read afresh
+    form_->run().database = nullptr;
+    FileList::setDatabase(nullptr);
+    EXPECT_EQ(firstPathOnDisk(), firstAfter);
+  }
+};
+
+class UntrustedLinkRun : public LinkRunTest, public ::testing::WithParamInterface<UntrustedLink> {};
 
 TEST_P(UntrustedLinkRun, OutsideIsAProblemAndNoRewriteClimbs) {
   const UntrustedLink& row = GetParam();
@@ -67,21 +90,7 @@ TEST_P(UntrustedLinkRun, OutsideIsAProblemAndNoRewriteClimbs) {
   const TextId second = row.second.empty() ? corvane::testing::kNoText : b.pathText(row.second);
   b.addMediaLink(MediaLink{fx::kOwnerIndividual, 1, first, second});
   installFamily(b.build());
-  plainRun();
-
-  EXPECT_EQ(run(), -1);
-  const ui::Shown box = lastMessage();
-  if (std::string(row.ending) == "Problem!") {
-    EXPECT_EQ(box.caption, "Problem!") << box.text;
-    EXPECT_TRUE(form_->run().outsideList != nullptr && form_->run().outsideList->hasEntries());
-  } else {
-    EXPECT_EQ(box.text, "Done!");
-    EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
-  }
-  delete form_->run().database;  // lets the file go, so that it can be read afresh
-  form_->run().database = nullptr;
-  FileList::setDatabase(nullptr);
-  EXPECT_EQ(firstPathOnDisk(), row.firstAfter);
+  expectRunEnds(row.ending, row.firstAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UntrustedLinkRun, ::testing::ValuesIn(kUntrustedLinks),
@@ -124,7 +133,7 @@ const LinkedFamily kLinkedFamilies[] = {
 
 void PrintTo(const LinkedFamily& family, std::ostream* out) { *out << family.name; }
 
-class LinkedFamilyTest : public hostile::HostileRunTest {
+class LinkedFamilyTest : public LinkRunTest {
  protected:
   // The files and links of the family on disk; false when this system cannot make the links.
   bool lay(const std::vector<std::string>& files, const std::vector<SymbolicLinkOnDisk>& links) {
@@ -150,21 +159,10 @@ TEST_P(LinkedFamilyRun, FileWhoseRealPlaceIsOutsideIsAProblem) {
   b.addIndividual();
   b.addMediaLink(fx::kOwnerIndividual, 1, row.first);
   installFamily(b.build());
-  plainRun();
-
-  EXPECT_EQ(run(), -1);
-  const ui::Shown box = lastMessage();
+  expectRunEnds(row.ending, row.firstAfter);
   if (std::string(row.ending) == "Problem!") {
-    EXPECT_EQ(box.caption, "Problem!") << box.text;
     EXPECT_EQ(pathsOf(form_->run().outsideList), std::vector<std::string>{row.first});
-  } else {
-    EXPECT_EQ(box.text, "Done!");
-    EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
   }
-  delete form_->run().database;  // lets the file go, so that it can be read afresh
-  form_->run().database = nullptr;
-  FileList::setDatabase(nullptr);
-  EXPECT_EQ(firstPathOnDisk(), row.firstAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedFamilyRun, ::testing::ValuesIn(kLinkedFamilies),
