@@ -11,7 +11,7 @@
 
 #include "app/ArchiveBatch.h"
 #include "app/ArchiveCheck.h"
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
 #include "media/FileList.h"
 #include "media/LinkPlace.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned kPollMilliseconds = 500;
 constexpr int kRunMarkAttempts = 8;  // a mark already taken in the folder: draw another
 
 constexpr char kNoProgramFolder[] =
@@ -44,8 +43,8 @@ bool writeNewTextFile(const std::string& path, const std::string& text) {
   return false;
 }
 
-void cannotWrite(const std::string& path) {
-  vcl::MessageBox("Couldn't write " + path + "\nto create the archive.", "Whoops!", vcl::MB_OK);
+void cannotWrite(RunView& view, const std::string& path) {
+  view.showMessage("Couldn't write " + path + "\nto create the archive.", "Whoops!", vcl::MB_OK);
 }
 
 // The list file's text: the names zip.exe reads, relative to the database folder, the database
@@ -67,49 +66,54 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 
 }  // namespace
 
-std::vector<ListedFile> TForm1::archiveList() const {
+std::vector<ListedFile> PackingRun::archiveList() const {
   std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
   for (const ArchiveFile& file : archiveFiles.files()) files.push_back({file.listed, file.fullPath});
   return files;
 }
 
-void TForm1::startArchive() {
-  archiveIsSelfExtracting = selfExtracting;
+RunOutcome PackingRun::startArchive() {
+  archiveIsSelfExtracting_ = settings.selfExtracting;
   // Outside programs start only by their full path in Corvane's own folder: a folder that has
   // no Windows name would leave a bare "zip.exe", found in whatever folder the batch is in.
   const std::string programFolder(folderPart(platform::ownProgramPath().value_or("")));
   if (programFolder.empty()) {
-    vcl::MessageBox(kNoProgramFolder, "Whoops!", vcl::MB_OK);
-    return;
+    view_.showMessage(kNoProgramFolder, "Whoops!", vcl::MB_OK);
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
-  const std::string zipProgramPath = programFolder + kZipProgram;
-  const std::string stubProgramPath = programFolder + kStubProgram;
-
-  if (!platform::fileExists(zipProgramPath)) {
-    vcl::MessageBox("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
-    return;
+  if (!platform::fileExists(programFolder + kZipProgram)) {
+    view_.showMessage("Couldn't find zip.exe to create the archive.", "Whoops!", vcl::MB_OK);
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
+  if (!chooseArchiveName()) return RunOutcome::endRun(texts::kStatusNoArchive);
+  const std::optional<ScratchNames> names = writeScratchFiles(programFolder);
+  if (!names) return RunOutcome::endRun(texts::kStatusNoArchive);
+  return startBatch(*names);
+}
 
+bool PackingRun::chooseArchiveName() {
   // Named like the database with ".zip" or ".exe" in place of its file name's extension, the
   // same rule as the listing file: a dot in a folder name is no extension, and a name without
   // one gets the suffix appended rather than a bare ".zip" in the folder above.
-  archiveBasePath = std::string(platform::withoutExtension(databasePath));
+  archiveBasePath_ = std::string(platform::withoutExtension(databasePath));
   // A database named "tree.zip" (or "tree.exe") would be replaced by its own archive: the
   // archive takes another name, and the "Done" box says why.
-  archiveRenamed.clear();
-  const std::string usualPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
-  if (const std::optional<KeptFile> kept = keptFileAt(usualPath)) {
-    archiveRenamed = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
-    archiveBasePath += texts::kArchiveMark;
-    const std::string otherPath = archivePathOf(archiveBasePath, archiveIsSelfExtracting);
-    if (const std::optional<KeptFile> again = keptFileAt(otherPath)) {
-      vcl::MessageBox(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
-                          texts::kArchiveRefusedEnd,
-                      "Whoops!", vcl::MB_OK);
-      return;
-    }
-  }
+  archiveRenamed_.clear();
+  const std::string usualPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
+  const std::optional<KeptFile> kept = keptFileAt(usualPath);
+  if (!kept) return true;
+  archiveRenamed_ = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
+  archiveBasePath_ += texts::kArchiveMark;
+  const std::string otherPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
+  const std::optional<KeptFile> again = keptFileAt(otherPath);
+  if (!again) return true;
+  view_.showMessage(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
+                        texts::kArchiveRefusedEnd,
+                    "Whoops!", vcl::MB_OK);
+  return false;
+}
 
+std::optional<ScratchNames> PackingRun::writeScratchFiles(const std::string& programFolder) {
   const std::string list = listFileText(archiveList());
   std::string runMark, triedMark;
   for (int attempt = 0; attempt < kRunMarkAttempts && runMark.empty(); ++attempt) {
@@ -120,67 +124,61 @@ void TForm1::startArchive() {
   const ScratchNames names = scratchNamesOf(triedMark);
   const std::string listFilePath = databaseFolder + names.list;
   if (runMark.empty()) {
-    cannotWrite(listFilePath);
-    return;
+    cannotWrite(view_, listFilePath);
+    return std::nullopt;
   }
 
   const std::string batchFilePath = databaseFolder + names.batch;
-  const std::string batch =
-      archiveBatchText(databaseFolder, zipProgramPath, stubProgramPath, archiveBasePath, archiveIsSelfExtracting, names);
+  const std::string batch = archiveBatchText(databaseFolder, programFolder + kZipProgram, programFolder + kStubProgram,
+                                             archiveBasePath_, archiveIsSelfExtracting_, names);
   if (!writeNewTextFile(batchFilePath, batch)) {
     platform::deleteFile(listFilePath);
-    cannotWrite(batchFilePath);
-    return;
+    cannotWrite(view_, batchFilePath);
+    return std::nullopt;
   }
+  archiveRunMark_ = runMark;
+  return names;
+}
 
-  archiveRunMark = runMark;
-  markerFilePath = databaseFolder + names.marker;
-  platform::deleteFile(markerFilePath);
+RunOutcome PackingRun::startBatch(const ScratchNames& names) {
+  markerFilePath_ = databaseFolder + names.marker;
+  platform::deleteFile(markerFilePath_);
   platform::cleanUpBatchOnInterrupt(names.pathsIn(databaseFolder));
-  if (!platform::startBatch(batchFilePath)) {
+  if (!platform::startBatch(databaseFolder + names.batch)) {
     platform::endBatchCleanUp();
     deleteScratchFiles(databaseFolder, names);
-    vcl::MessageBox(kCannotStartBatch, "Whoops!", vcl::MB_OK);
-    return;
+    view_.showMessage(kCannotStartBatch, "Whoops!", vcl::MB_OK);
+    return RunOutcome::endRun(texts::kStatusNoArchive);
   }
-  Timer1->setInterval(kPollMilliseconds);
-  Timer1->setEnabled(true);
-  // Until the report: the window says what it waits for, and starts nothing else meanwhile
-  // (a dialog of a second run would keep the timer from ever reporting this one).
-  statusBeforeArchive = Label2->caption();
-  Label2->setCaption(texts::kWritingArchive + archiveBasePath + (archiveIsSelfExtracting ? ".exe" : ".zip"));
-  enableMenus(false);
+  // Until the report: the view says what it waits for, and starts nothing else meanwhile
+  // (a dialog of a second run would keep the poll from ever reporting this one).
+  archiveRunning_ = true;
+  view_.waitForArchive(texts::kWritingArchive + archiveBasePath_ + (archiveIsSelfExtracting_ ? ".exe" : ".zip"));
+  return RunOutcome::goOn();
 }
 
-// The end of the wait, whichever way it ends: the window as it was before.
-void TForm1::endArchiveWait() {
-  Timer1->setInterval(0);
-  Timer1->setEnabled(false);
-  Label2->setCaption(statusBeforeArchive);
-  enableMenus(true);
-}
-
-void TForm1::stopArchive() {
+void PackingRun::stopArchive() {
   platform::stopBatch();
-  endArchiveWait();
-  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+  archiveRunning_ = false;
+  view_.endArchiveWait();
+  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark_));
 }
 
-bool TForm1::archiveBatchFinished() const { return platform::fileExists(markerFilePath); }
+bool PackingRun::archiveBatchFinished() const { return platform::fileExists(markerFilePath_); }
 
-void TForm1::finishArchive() {
-  endArchiveWait();
+RunOutcome PackingRun::finishArchive() {
+  archiveRunning_ = false;
+  view_.endArchiveWait();
   platform::endBatchCleanUp();
 
-  reportArchive(archivePathOf(archiveBasePath, archiveIsSelfExtracting));
+  const bool whole = reportArchive(archivePathOf(archiveBasePath_, archiveIsSelfExtracting_));
 
-  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark));
+  deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark_));
+  // The window used to close here: the status for the program's end stays 0.
+  return RunOutcome::endProgram(whole ? texts::kStatusArchiveMade : texts::kStatusArchiveNotWhole, 0);
 }
 
-void TForm1::Timer1Timer() {
-  // The user is asked whether to stop: the answer decides.
-  if (askingToStopArchive) return;
-  if (!archiveBatchFinished()) return;
-  finishArchive();
-  close();
+void PackingRun::pollArchive() {
+  if (!archiveRunning_ || !archiveBatchFinished()) return;
+  showRunEnd(finishArchive());
 }

@@ -7,7 +7,7 @@
 
 #include "media/LinkPlace.h"
 #include "app/NamesOnWindows.h"
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "media/FileList.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
@@ -105,13 +105,14 @@ std::string archiveProblemText(const std::string& archivePath, const std::vector
   return text;
 }
 
-void TForm1::reportArchive(const std::string& archivePath) {
+bool PackingRun::reportArchive(const std::string& archivePath) {
   // The list the archiver was given (archiveList), each file with the place the collection found.
   std::vector<std::string> stored;
   const std::vector<ArchiveProblem> problems = checkArchive(archivePath, archiveList(), &stored);
   if (problems.empty()) {
-    vcl::MessageBox(archivePath + " has been created." + archiveRenamed + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
-  } else {
-    vcl::MessageBox(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+    view_.showMessage(archivePath + " has been created." + archiveRenamed_ + namesOnWindowsNote(stored), "Done", vcl::MB_OK);
+    return true;
   }
+  view_.showMessage(archiveProblemText(archivePath, problems), "Whoops!", vcl::MB_OK);
+  return false;
 }

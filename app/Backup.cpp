@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
@@ -199,14 +199,14 @@ class ChangeJournal {
   std::string text_;
 };
 
-std::string TForm1::backupPathOf(const std::string& path) {
+std::string PackingRun::backupPathOf(const std::string& path) {
   const auto [stem, extension] = stemAndExtension(path);
   return stem + kBackupMark + extension;
 }
 
-std::string TForm1::journalPathOf(const std::string& path) { return stemAndExtension(path).first + kJournalMark; }
+std::string PackingRun::journalPathOf(const std::string& path) { return stemAndExtension(path).first + kJournalMark; }
 
-std::optional<TForm1::KeptFile> TForm1::keptFileAt(const std::string& path) const {
+std::optional<PackingRun::KeptFile> PackingRun::keptFileAt(const std::string& path) const {
   const KeptFile kept[] = {{texts::kKeptDatabase, databasePath},
                            {texts::kKeptBackup, backupPathOf(databasePath)},
                            {texts::kKeptJournal, journalPathOf(databasePath)}};
@@ -216,24 +216,24 @@ std::optional<TForm1::KeptFile> TForm1::keptFileAt(const std::string& path) cons
   return std::nullopt;
 }
 
-void TForm1::dropChangeRecord() {
-  delete changeJournal;
-  changeJournal = nullptr;
+void PackingRun::dropChangeRecord() {
+  delete changeJournal_;
+  changeJournal_ = nullptr;
 }
 
-void TForm1::startChangeRecord() {
+void PackingRun::startChangeRecord() {
   dropChangeRecord();
-  changeJournal = new ChangeJournal(*database);
-  backupMade = backupFailed = journalWritten = false;
+  changeJournal_ = new ChangeJournal(*database);
+  backupMade_ = backupFailed_ = journalWritten_ = false;
   database->BeforeFirstWrite = [this] { return makeBackup(); };
 }
 
-bool TForm1::makeBackup() {
+bool PackingRun::makeBackup() {
   const std::string backup = backupPathOf(databasePath);
   const std::string reason = platform::copyFileWhole(databasePath, backup);
   if (!reason.empty()) {
-    backupFailed = true;
-    vcl::MessageBox("Corvane could not make a backup of\n" + databasePath + "\nas\n" + backup + "\nbecause " + reason +
+    backupFailed_ = true;
+    view_.showMessage("Corvane could not make a backup of\n" + databasePath + "\nas\n" + backup + "\nbecause " + reason +
                         ".\n\n"
                         "So that nothing can be lost, Corvane changes nothing\n"
                         "in the database this time: it repairs no links, but\n"
@@ -243,24 +243,24 @@ bool TForm1::makeBackup() {
   }
   // The journal of an earlier run described the backup just replaced.
   platform::deleteFile(journalPathOf(databasePath));
-  backupMade = true;
+  backupMade_ = true;
   return true;
 }
 
-void TForm1::noteLinkChanges(const char* why) {
-  if (backupMade && changeJournal != nullptr) changeJournal->note(why);
+void PackingRun::noteLinkChanges(const char* why) {
+  if (backupMade_ && changeJournal_ != nullptr) changeJournal_->note(why);
 }
 
-void TForm1::finishChangeRecord() {
-  if (!backupMade || journalWritten || database == nullptr || changeJournal == nullptr) return;
-  journalWritten = true;
+void PackingRun::finishChangeRecord() {
+  if (!backupMade_ || journalWritten_ || database == nullptr || changeJournal_ == nullptr) return;
+  journalWritten_ = true;
   database->Flush();
   const std::string journalPath = journalPathOf(databasePath);
   const std::optional<platform::FileDigest> digest = platform::digestOfFile(databasePath);
   std::string text = "Corvane changed the links below in " + databasePath + ".\n";
   text += "The file as it was before is kept as " + backupPathOf(databasePath) + ".\n";
   text += "\"Undo Corvane's last changes\" in Corvane's File menu puts it back.\n\n";
-  text += changeJournal->text();
+  text += changeJournal_->text();
   if (digest) text += stateLine(databasePath, *digest) + "\n";
 
   // Whole or not at all: a journal cut short by a full disk would describe a run that never
@@ -268,7 +268,7 @@ void TForm1::finishChangeRecord() {
   platform::deleteFile(journalPath);
   const bool written = platform::TextFileWriter::writeWhole(journalPath, text);
   if (!written || !digest) {
-    vcl::MessageBox("Corvane could not write the list of its changes to\n" + journalPath +
+    view_.showMessage("Corvane could not write the list of its changes to\n" + journalPath +
                         "\n\nThey cannot be undone from the File menu. The database\n"
                         "as it was before them is kept as\n" +
                         backupPathOf(databasePath),
@@ -276,45 +276,51 @@ void TForm1::finishChangeRecord() {
   }
 }
 
-void TForm1::Undo1Click() {
-  if (Timer1->enabled()) {
-    vcl::MessageBox("Corvane is still making the archive. Wait for it to finish.", kUndoCaption, vcl::MB_OK);
-    return;
-  }
-  UndoDialog1->setFileName(databasePath);
-  if (!UndoDialog1->execute()) return;
-  const std::string path = UndoDialog1->fileName();
-  const std::string backup = backupPathOf(path);
-  const std::string journalPath = journalPathOf(path);
+namespace {
 
-  // This window's own hold on a database from its last run ends here.
-  FileList::setDatabase(nullptr);
-  deleteLists();
-  delete database;
-  database = nullptr;
+// What Corvane recorded of its last run on a database: the journal and the state it left the
+// file in.
+struct UndoRecord {
+  std::string journal;
+  platform::FileDigest state;
+};
 
+// The record of the last run on the database at path; nullopt, the user told, when there is
+// no backup or no record that says how the run left the file.
+std::optional<UndoRecord> undoRecordOf(RunView& view, const std::string& path, const std::string& backup,
+                                       const std::string& journalPath) {
   if (!platform::fileExists(backup)) {
-    vcl::MessageBox("Corvane has no changes to " + path + "\nthat it could undo.", kUndoCaption, vcl::MB_OK);
-    return;
+    view.showMessage("Corvane has no changes to " + path + "\nthat it could undo.", kUndoCaption, vcl::MB_OK);
+    return std::nullopt;
   }
   const std::optional<std::string> journal = readTextFile(journalPath);
   const std::optional<platform::FileDigest> recorded = journal ? recordedState(*journal) : std::nullopt;
   if (!recorded) {
-    vcl::MessageBox("Corvane has no record of how it left\n" + path +
-                        "\n(its last run may not have finished), so it cannot tell\n"
-                        "whether undoing would lose work. The file as it was\n"
-                        "before Corvane's last run is kept as\n" +
-                        backup,
-                    kUndoCaption, vcl::MB_OK);
-    return;
+    view.showMessage("Corvane has no record of how it left\n" + path +
+                         "\n(its last run may not have finished), so it cannot tell\n"
+                         "whether undoing would lose work. The file as it was\n"
+                         "before Corvane's last run is kept as\n" +
+                         backup,
+                     kUndoCaption, vcl::MB_OK);
+    return std::nullopt;
   }
+  return UndoRecord{*journal, *recorded};
+}
+
+}  // namespace
+
+void PackingRun::undoLastRun(RunView& view, const std::string& path) {
+  const std::string backup = backupPathOf(path);
+  const std::string journalPath = journalPathOf(path);
+  const std::optional<UndoRecord> record = undoRecordOf(view, path, backup, journalPath);
+  if (!record) return;
 
   // Held from the comparison to the restore: nobody else may write the file meanwhile. It is
   // let go only when the backup's copy is complete beside it, for the rename that puts it in
   // place (Windows renames over no file that is open, ours included).
   std::unique_ptr<platform::File> hold = platform::File::openExisting(path, true);
   if (hold == nullptr) {
-    vcl::MessageBox(path + "\ncannot be opened: it is open in another program (PAF?),\n"
+    view.showMessage(path + "\ncannot be opened: it is open in another program (PAF?),\n"
                            "or it is not there. Close PAF, then try again.",
                     kUndoCaption, vcl::MB_OK);
     return;
@@ -325,17 +331,17 @@ void TForm1::Undo1Click() {
                                    "leaves the file as it is. The file as it was before\n"
                                    "Corvane's last run is kept as\n" +
                                    backup;
-  if (platform::digestOfFile(path) != recorded) {
-    vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
+  if (platform::digestOfFile(path) != record->state) {
+    view.showMessage(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
-  if (vcl::MessageBox("Corvane will put back " + path + "\nas it was before its last run. These changes are undone:\n\n" +
-                          shortened(*journal, journalPath),
+  if (view.showMessage("Corvane will put back " + path + "\nas it was before its last run. These changes are undone:\n\n" +
+                          shortened(record->journal, journalPath),
                       kUndoCaption, vcl::MB_OKCANCEL) != vcl::IDOK) {
     return;
   }
-  if (platform::digestOfFile(path) != recorded) {
-    vcl::MessageBox(changedSince, kUndoCaption, vcl::MB_OK);
+  if (platform::digestOfFile(path) != record->state) {
+    view.showMessage(changedSince, kUndoCaption, vcl::MB_OK);
     return;
   }
   // A database reached through a symbolic link (a synced folder) is put back where the link
@@ -343,7 +349,7 @@ void TForm1::Undo1Click() {
   const std::string reason =
       platform::copyFileWhole(backup, path, [&hold] { hold.reset(); }, platform::AtLink::replaceWhatItLeadsTo);
   if (!reason.empty()) {
-    vcl::MessageBox("Corvane could not put back " + path + "\nbecause " + reason +
+    view.showMessage("Corvane could not put back " + path + "\nbecause " + reason +
                         ".\nThe file is as it was. The file as it was before\n"
                         "Corvane's last run is kept as\n" +
                         backup,
@@ -351,5 +357,5 @@ void TForm1::Undo1Click() {
     return;
   }
   platform::deleteFile(journalPath);
-  vcl::MessageBox(path + "\nis as it was before Corvane's last run.", kUndoCaption, vcl::MB_OK);
+  view.showMessage(path + "\nis as it was before Corvane's last run.", kUndoCaption, vcl::MB_OK);
 }

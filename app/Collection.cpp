@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
@@ -70,12 +70,12 @@ std::optional<std::string> storedPathOf(CPAFDatabase& database, std::int32_t pat
 
 }  // namespace
 
-void TForm1::collectMediaFiles() {
+void PackingRun::collectMediaFiles() {
   missingList = newList();
   outsideList = newList();
   foundList = newList();
   archiveFiles.clear();
-  Memo1->setText("");
+  view_.showListing("");
   pathsRewritten = false;
 
   MediaLinkRecord link;
@@ -95,21 +95,21 @@ void TForm1::collectMediaFiles() {
   foundList = finished(foundList);
 }
 
-bool TForm1::collectFirstPath(int n, MediaLinkRecord& link) {
+bool PackingRun::collectFirstPath(int n, MediaLinkRecord& link) {
   const std::optional<std::string> p = storedPathOf(*database, link.pathText);
   if (!p) return false;
   return collectPath(n, link, LinkPath::kFirst, *p);
 }
 
 // The second path is collected as the first is, a full path under the folder rewritten too.
-void TForm1::collectSecondPath(int n, MediaLinkRecord& link) {
+void PackingRun::collectSecondPath(int n, MediaLinkRecord& link) {
   if (link.secondPathText == 0) return;
   const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
   if (!q) return;
   collectPath(n, link, LinkPath::kSecond, *q);
 }
 
-bool TForm1::collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored) {
+bool PackingRun::collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored) {
   using Kind = StoredFile::Kind;
   const StoredFile file = storedFile(databaseFolder, stored);
   switch (file.kind) {

@@ -11,8 +11,6 @@
 #include "platform/File.h"
 #include "platform/vcl/Registry.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 constexpr char kAccelerator = '&';
@@ -64,7 +62,6 @@ bool isDatabasePath(const std::string& path) {
 }  // namespace
 
 TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
-  Form1 = this;
   setCaption(texts::kCaption);
   setBounds({192, 114, 469, 379});
   // Small enough for a small screen, large enough that the memo keeps a few lines.
@@ -79,7 +76,6 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "Form1") {
 void TForm1::createLabelsAndMemo() {
   Label2 = new vcl::TLabel(this, "Label2", {3, 0, 33, 13}, std::string(11, ' '));
   Label3 = new vcl::TLabel(this, "Label3", {3, 16, 39, 13}, std::string(13, ' '));
-  Label1a = new vcl::TLabel(this, "Label1a", {24, 16, 3, 13});
   // Empty but while the disk search runs, beside its status line.
   Label4 = new vcl::TLabel(this, "Label4", {168, 0, 289, 13});
   Memo1 = new vcl::TMemo(this, "Memo1", {8, 32, 449, 289}, "Memo1");
@@ -147,20 +143,10 @@ void TForm1::bindHandlers() {
 
 TForm1::~TForm1() {
   // The program never leaves the scratch files of a batch it did not wait for.
-  if (Timer1->enabled()) stopArchive();
-  deleteLists();
-  dropChangeRecord();
-  delete database;
-  if (Form1 == this) Form1 = nullptr;
+  if (run_.archiveRunning()) run_.stopArchive();
 }
 
-void TForm1::deleteLists() {
-  delete missingList;
-  delete outsideList;
-  delete foundList;
-  missingList = outsideList = foundList = nullptr;
-  archiveFiles.clear();
-}
+void TForm1::packDatabase(const std::string& path) { run_.packDatabase(path); }
 
 // Each item shows the full path of one recent file that still exists; the others stay hidden
 // and keep their places.
@@ -191,8 +177,7 @@ void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
   if (Timer1->enabled() || searching) return;
   for (const std::string& path : paths) {
     if (!isDatabasePath(path)) continue;
-    databasePath = path;
-    packDatabase();
+    packDatabase(path);
     return;
   }
 }
@@ -203,10 +188,7 @@ std::string TForm1::stripAccelerator(vcl::TMenuItem* item) {
   return parts.path;
 }
 
-void TForm1::startRunFrom(vcl::TMenuItem* item) {
-  databasePath = stripAccelerator(item);
-  packDatabase();
-}
+void TForm1::startRunFrom(vcl::TMenuItem* item) { packDatabase(stripAccelerator(item)); }
 
 void TForm1::mru1Click() { startRunFrom(mru1); }
 void TForm1::mru2Click() { startRunFrom(mru2); }
@@ -219,11 +201,22 @@ void TForm1::Open1Click() {
   const std::string path = splitCaption(mru1->caption()).path;
   OpenDialog1->setInitialDir(std::string(folderPart(path)));
   if (!OpenDialog1->execute()) return;
-  databasePath = OpenDialog1->fileName();
-  packDatabase();
+  packDatabase(OpenDialog1->fileName());
 }
 
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::Undo1Click() {
+  if (Timer1->enabled()) {
+    vcl::MessageBox("Corvane is still making the archive. Wait for it to finish.", "Undo", vcl::MB_OK);
+    return;
+  }
+  UndoDialog1->setFileName(run_.databasePath);
+  if (!UndoDialog1->execute()) return;
+  // This window's own hold on a database from its last run ends here.
+  run_.close();
+  PackingRun::undoLastRun(*this, UndoDialog1->fileName());
+}
 
 void TForm1::FormCloseQuery(bool& canClose) {
   if (searching) {
@@ -246,10 +239,10 @@ void TForm1::FormCloseQuery(bool& canClose) {
   if (!Timer1->enabled()) return;
   // The batch may have finished while the user was asked: nothing is half written then, and
   // the archive is read back and reported as it would have been.
-  if (archiveBatchFinished()) {
-    finishArchive();
+  if (run_.archiveBatchFinished()) {
+    run_.finishArchive();
   } else {
-    stopArchive();
+    run_.stopArchive();
   }
 }
 
@@ -270,3 +263,95 @@ void TForm1::WhatisSelfextracting1Click() {
 }
 
 void TForm1::About1Click() { vcl::MessageBox(texts::kAbout, texts::kAboutCaption, vcl::MB_OK); }
+
+// --- The run's view ---
+
+namespace {
+constexpr unsigned kPollMilliseconds = 500;  // how often the archive batch's end is looked for
+}  // namespace
+
+void TForm1::Timer1Timer() {
+  // The user is asked whether to stop: the answer decides.
+  if (askingToStopArchive) return;
+  run_.pollArchive();
+}
+
+std::optional<RunSettings> TForm1::askSettings(const std::string& databasePath) {
+  return optionsDialog->ask(databasePath);
+}
+
+int TForm1::showMessage(const std::string& text, const std::string& caption, int buttons) {
+  return vcl::MessageBox(text, caption, static_cast<unsigned>(buttons));
+}
+
+// The guided search's question, in File > Open's dialog; File > Open asks for a database again
+// under its own title and filter afterwards (it sets its folder itself).
+std::optional<std::string> TForm1::pickFile(const FileQuestion& question) {
+  OpenDialog1->setFilter(question.filter);
+  OpenDialog1->setFileName(question.fileName);
+  OpenDialog1->setTitle(question.title);
+  OpenDialog1->setInitialDir(question.initialDir);
+  const bool picked = OpenDialog1->execute();
+  OpenDialog1->setTitle(texts::kOpenTitle);
+  OpenDialog1->setFilter(texts::kOpenFilter);
+  if (!picked) return std::nullopt;
+  return OpenDialog1->fileName();
+}
+
+void TForm1::showListing(const std::string& text) { Memo1->setText(text); }
+
+std::string TForm1::shownListing() const { return Memo1->text(); }
+
+void TForm1::showStatus(const std::string& text) {
+  Label2->setCaption(text);
+  Label2->repaint();
+}
+
+// The window's input is taken at each count: a close box or Escape stops the search.
+void TForm1::searchStarted() {
+  Label2->setCaption("Searching for missing files");
+  Label2->repaint();
+  searching = true;
+  searchStopAsked = false;
+  enableMenus(false);
+}
+
+void TForm1::showSearchPath(const std::string& path) {
+  Label3->setCaption(path);
+  Label3->repaint();
+}
+
+bool TForm1::showSearchCounts(const std::string& counts) {
+  Label4->setCaption(counts);
+  if (counts.empty()) return false;
+  vcl::TApplication::processMessages();
+  return searchStopAsked;
+}
+
+void TForm1::searchEnded() {
+  Label4->setCaption("");
+  enableMenus(true);
+  searching = false;
+}
+
+void TForm1::clearSearchLines() {
+  Label2->setCaption(" ");
+  Label3->setCaption(" ");
+  repaint();
+}
+
+void TForm1::waitForArchive(const std::string& what) {
+  Timer1->setInterval(kPollMilliseconds);
+  Timer1->setEnabled(true);
+  statusBeforeArchive = Label2->caption();
+  Label2->setCaption(what);
+  enableMenus(false);
+}
+
+// The end of the wait, whichever way it ends: the window as it was before.
+void TForm1::endArchiveWait() {
+  Timer1->setInterval(0);
+  Timer1->setEnabled(false);
+  Label2->setCaption(statusBeforeArchive);
+  enableMenus(true);
+}

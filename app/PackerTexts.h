@@ -160,4 +160,17 @@ inline constexpr char kStopArchive[] =
     "written so far is removed; the links repaired in\n"
     "the database stay repaired.";
 
+// How the last run ended, in the status line of the idle window (and the console's label).
+inline constexpr char kStatusOptionsCancelled[] = "Stopped before the run began; nothing was changed.";
+inline constexpr char kStatusDatabaseStart[] = "Stopped: Corvane could not read ";
+inline constexpr char kNoIndividuals[] = "it has no individuals yet";
+inline constexpr char kStatusNothingToDo[] = "Done: the database refers to no multimedia files.";
+inline constexpr char kStatusGuideMeCancelled[] = "Stopped before the disk search; nothing more was changed.";
+inline constexpr char kStatusWriteFailed[] = "Stopped: a write to the database failed; nothing was packed.";
+inline constexpr char kStatusOutside[] = "Stopped: a file lies outside the database's folder; nothing was packed.";
+inline constexpr char kStatusDone[] = "Done.";
+inline constexpr char kStatusNoArchive[] = "Stopped: the archive could not be made.";
+inline constexpr char kStatusArchiveMade[] = "Done: the archive has been created and read back whole.";
+inline constexpr char kStatusArchiveNotWhole[] = "Stopped: the archive did not read back whole.";
+
 }  // namespace texts

@@ -1,15 +1,13 @@
 // The packing run: from the options dialog to the archive decision.
 #include <string>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
-#include "app/options/Optionscrn.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
-#include "platform/Exit.h"
 #include "platform/Installed.h"
 #include "platform/TextFile.h"
 
@@ -39,40 +37,82 @@ bool writeListing(const std::string& path, const FileList* found, const FileList
 
 }  // namespace
 
-void TForm1::packDatabase() {
-  OptionForm->showModal();
-  Memo1->setText("");
-  normalizePaths = true;
-  if (!openChosenDatabase()) return;
-  startChangeRecord();
-  collectLists();
-  noteLinkChanges(kRewrittenReason);
-  showFoundFiles();  // with no media at all, the program ends here
-  if (toFile) writeListingFile();
-  if (hasEntries(missingList)) rescueAndCollectAgain();
-  finishChangeRecord();
-  finishRun();
+void PackingRun::packDatabase(const std::string& path) {
+  databasePath = path;
+  endRun(runSteps());
 }
 
-bool TForm1::openChosenDatabase() {
-  // The previous run's database would still hold the file for writing; a run on the same file
-  // after "Done!" or "Problem!" must be able to open it again.
+PackingRun::~PackingRun() {
+  // The program never leaves the scratch files of a batch it did not wait for.
+  if (archiveRunning_) stopArchive();
+  close();
+  dropChangeRecord();
+}
+
+void PackingRun::close() {
   FileList::setDatabase(nullptr);
   deleteLists();
   delete database;
+  database = nullptr;
+}
+
+void PackingRun::deleteLists() {
+  delete missingList;
+  delete outsideList;
+  delete foundList;
+  missingList = outsideList = foundList = nullptr;
+  archiveFiles.clear();
+}
+
+RunOutcome PackingRun::runSteps() {
+  const std::optional<RunSettings> chosen = view_.askSettings(databasePath);
+  if (!chosen) return RunOutcome::endProgram(texts::kStatusOptionsCancelled, 0);
+  settings = *chosen;
+  view_.showListing("");
+  settings.normalizePaths = true;
+  if (RunOutcome opened = openChosenDatabase(); !opened.goesOn()) return opened;
+  startChangeRecord();
+  collectLists();
+  noteLinkChanges(kRewrittenReason);
+  if (RunOutcome shown = showFoundFiles(); !shown.goesOn()) return shown;
+  if (settings.toFile) writeListingFile();
+  if (hasEntries(missingList)) {
+    if (RunOutcome rescued = rescueAndCollectAgain(); !rescued.goesOn()) return rescued;
+  }
+  finishChangeRecord();
+  return finishRun();
+}
+
+void PackingRun::endRun(const RunOutcome& outcome) {
+  // Once the run writes no more, whichever way it ended: the journal of what it changed.
+  finishChangeRecord();
+  if (outcome.goesOn()) return;  // the archive is being written: its end ends the run
+  showRunEnd(outcome);
+}
+
+void PackingRun::showRunEnd(const RunOutcome& outcome) {
+  lastRunEnd_ = outcome;
+  view_.showStatus(outcome.status);
+}
+
+RunOutcome PackingRun::openChosenDatabase() {
+  // The previous run's database would still hold the file for writing; a run on the same file
+  // after "Done!" or "Problem!" must be able to open it again.
+  close();
   database = new CPAFDatabase();
   const std::u16string widePath = platform::ansiToWideText(databasePath);
   const int opened = database->Open(widePath.c_str(), false);
   databaseFolder = folderPart(databasePath);
 
   IndividualRecord first;
-  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return true;
-  vcl::MessageBox(texts::kDatabaseError, "Error", vcl::MB_OK);
-  close();
-  return false;
+  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return RunOutcome::goOn();
+  view_.showMessage(texts::kDatabaseError, "Error", vcl::MB_OK);
+  const char* why = opened == CPAFDatabase::kOpened ? texts::kNoIndividuals
+                                                    : CPAFDatabase::OpenFailureText(database->LastOpenFailure());
+  return RunOutcome::endProgram(texts::kStatusDatabaseStart + databasePath + ": " + why + ".", 0);
 }
 
-bool TForm1::collectLists() {
+bool PackingRun::collectLists() {
   deleteLists();
   collectMediaFiles();
   if (!pathsRewritten) return false;
@@ -81,55 +121,57 @@ bool TForm1::collectLists() {
   return true;
 }
 
-void TForm1::showFoundFiles() {
-  if (foundList != nullptr) Memo1->setText(listText(foundList).cStr());
-  if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return;
-  Memo1->setText(texts::kNoneFound);
+RunOutcome PackingRun::showFoundFiles() {
+  if (foundList != nullptr) view_.showListing(listText(foundList).cStr());
+  if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return RunOutcome::goOn();
+  view_.showListing(texts::kNoneFound);
   finishChangeRecord();
-  vcl::MessageBox(texts::kNothingToDo, "All Done", vcl::MB_OK);
-  platform::endProcess(0);
+  view_.showMessage(texts::kNothingToDo, "All Done", vcl::MB_OK);
+  return RunOutcome::endProgram(texts::kStatusNothingToDo, 0);
 }
 
-void TForm1::writeListingFile() {
-  if (const std::optional<KeptFile> kept = keptFileAt(listingFilePath)) {
-    vcl::MessageBox(texts::kListingRefusedStart + listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
+void PackingRun::writeListingFile() {
+  if (const std::optional<KeptFile> kept = keptFileAt(settings.listingFilePath)) {
+    view_.showMessage(texts::kListingRefusedStart + settings.listingFilePath + "\nis " + kept->what + ",\n" + kept->path +
                         texts::kListingRefusedEnd,
                     "Whoops!", vcl::MB_OK);
     return;
   }
-  if (writeListing(listingFilePath, foundList, missingList)) return;
-  vcl::MessageBox("The listing file could not be written:\n" + listingFilePath, "Whoops!", vcl::MB_OK);
+  if (writeListing(settings.listingFilePath, foundList, missingList)) return;
+  view_.showMessage("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
 }
 
-void TForm1::rescueAndCollectAgain() {
-  Memo1->setText(Memo1->text() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
+RunOutcome PackingRun::rescueAndCollectAgain() {
+  view_.showListing(view_.shownListing() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
   linksChanged = false;
   // Once a write has failed the database takes no more: nothing to rescue into.
   // Without a backup nothing is written either.
-  if (searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescueMissingFiles();
-  if (!linksChanged) return;
+  RunOutcome rescued = RunOutcome::goOn();
+  if (settings.searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescued = rescueMissingFiles();
+  if (!rescued.goesOn() || !linksChanged) return rescued;
   // A repair may point a link at a full path under the database folder (a text that was
   // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
   // second finds it there, so the archive and the outside check see every file.
   if (collectLists()) noteLinkChanges(kRewrittenReason);
+  return RunOutcome::goOn();
 }
 
-void TForm1::finishRun() {
+RunOutcome PackingRun::finishRun() {
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.
   if (database->WriteFailed()) {
-    vcl::MessageBox(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
-    return;
+    view_.showMessage(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
+    return RunOutcome::endRun(texts::kStatusWriteFailed);
   }
   if (hasEntries(outsideList)) {
-    vcl::MessageBox(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
+    view_.showMessage(texts::kOutsideStart + databaseFolder + texts::kOutsideMiddle + databaseFolder + texts::kOutsideEnd +
                         platform::kInstalledReadme + texts::kOutsideReadmeEnd,
                     "Problem!", vcl::MB_OK);
-    return;
+    return RunOutcome::endRun(texts::kStatusOutside);
   }
-  if (!createArchive) {
-    vcl::MessageBox("Done!", "-", vcl::MB_OK);
-    return;
+  if (!settings.createArchive) {
+    view_.showMessage("Done!", "-", vcl::MB_OK);
+    return RunOutcome::endRun(texts::kStatusDone);
   }
-  startArchive();
+  return startArchive();
 }

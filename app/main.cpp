@@ -108,19 +108,22 @@ int main(int argc, char** argv) {
   vcl::setBackend(backend.get());
 
   vcl::TApplication application;
+  int status = 0;
   try {
     application.initialize();
-    application.createForm(Form1);
-    application.createForm(OptionForm);
-    Form1->show();
-    if (database) {
-      Form1->databasePath = *database;
-      Form1->packDatabase();
-    }
+    TForm1* window = nullptr;
+    TOptionForm* options = nullptr;
+    application.createForm(window);
+    application.createForm(options);
+    window->optionsDialog = options;
+    window->show();
+    if (database) window->packDatabase(*database);
     if (!application.terminated()) application.run();
+    // A run that ended where the program used to end leaves its status for the program's end.
+    status = window->run().exitStatus();
   } catch (const vcl::Exception& error) {
     application.showException(error);
   }
   vcl::setBackend(nullptr);
-  return 0;
+  return status;
 }

@@ -25,28 +25,28 @@ double collect(corvane::testing::TempPrefix& prefix, int links) {
   corvane::testing::numberedLinks(links, "Photos\\f", "Lost\\m").build().writeTo(prefix.host(folder + "tree.paf"));
 
   TForm1 form(nullptr);
-  form.databaseFolder = folder;
-  form.normalizePaths = true;
-  form.database = new CPAFDatabase();
+  form.run().databaseFolder = folder;
+  form.run().settings.normalizePaths = true;
+  form.run().database = new CPAFDatabase();
   const std::string number = std::to_string(links);
   const std::u16string path = u"C:\\Bench" + std::u16string(number.begin(), number.end()) + u"\\tree.paf";
-  if (const int r = form.database->Open(path.c_str(), false); r != 1) {
+  if (const int r = form.run().database->Open(path.c_str(), false); r != 1) {
     std::fprintf(stderr, "cannot open the benchmark database (%d)\n", r);
     std::exit(1);
   }
 
   double best = 1e9;
   for (int round = 0; round < 3; ++round) {
-    delete form.foundList;
-    delete form.missingList;
-    delete form.outsideList;
+    delete form.run().foundList;
+    delete form.run().missingList;
+    delete form.run().outsideList;
     const auto start = Clock::now();
-    form.collectMediaFiles();
+    form.run().collectMediaFiles();
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
   int found = 0, missing = 0;
-  for (const FileList* e = form.foundList; e != nullptr; e = e->next) ++found;
-  for (const FileList* e = form.missingList; e != nullptr; e = e->next) ++missing;
+  for (const FileList* e = form.run().foundList; e != nullptr; e = e->next) ++found;
+  for (const FileList* e = form.run().missingList; e != nullptr; e = e->next) ++missing;
   std::printf("%6d links: %d found, %d missing\n", links, found, missing);
   FileList::setDatabase(nullptr);
   return best;

@@ -116,24 +116,24 @@ int count(const FileList* list) {
 // The run's state for one database: opened for writing, its lists collected by `collect`.
 struct Run {
   explicit Run(const std::string& folder, const std::string& name) : form(nullptr) {
-    form.databaseFolder = folder;
-    form.databasePath = folder + name;
-    form.normalizePaths = true;
-    form.database = new CPAFDatabase();
-    const std::u16string path(form.databasePath.begin(), form.databasePath.end());
-    if (const int r = form.database->Open(path.c_str(), false); r != 1) {
-      std::fprintf(stderr, "cannot open %s (%d)\n", form.databasePath.c_str(), r);
+    form.run().databaseFolder = folder;
+    form.run().databasePath = folder + name;
+    form.run().settings.normalizePaths = true;
+    form.run().database = new CPAFDatabase();
+    const std::u16string path(form.run().databasePath.begin(), form.run().databasePath.end());
+    if (const int r = form.run().database->Open(path.c_str(), false); r != 1) {
+      std::fprintf(stderr, "cannot open %s (%d)\n", form.run().databasePath.c_str(), r);
       std::exit(1);
     }
   }
   ~Run() { FileList::setDatabase(nullptr); }
 
   void collect() {
-    delete form.foundList;
-    delete form.missingList;
-    delete form.outsideList;
-    form.foundList = form.missingList = form.outsideList = nullptr;
-    form.collectMediaFiles();
+    delete form.run().foundList;
+    delete form.run().missingList;
+    delete form.run().outsideList;
+    form.run().foundList = form.run().missingList = form.run().outsideList = nullptr;
+    form.run().collectMediaFiles();
   }
 
   TForm1 form;
@@ -143,9 +143,9 @@ struct Run {
 double collection(const std::string& folder, const std::string& name, int found, int missing) {
   Run run(folder, name);
   const double time = measured([&] { run.collect(); });
-  if (count(run.form.foundList) != found || count(run.form.missingList) != missing) {
+  if (count(run.form.run().foundList) != found || count(run.form.run().missingList) != missing) {
     std::fprintf(stderr, "%s%s: %d found, %d missing; expected %d and %d\n", folder.c_str(), name.c_str(),
-                 count(run.form.foundList), count(run.form.missingList), found, missing);
+                 count(run.form.run().foundList), count(run.form.run().missingList), found, missing);
     std::exit(1);
   }
   return time;
@@ -156,13 +156,13 @@ double search(const Family& family) {
   family.rescueImage.writeTo(family.rescueDatabase);
   Run run(family.rescueFolder, "rescue.paf");
   run.collect();
-  if (count(run.form.missingList) != family.links) std::exit(1);
+  if (count(run.form.run().missingList) != family.links) std::exit(1);
   SearchResult result;
   const double time = measured([&] {
-    result = searchForMissingFiles(run.form.missingList, run.form.foundList, run.form.mediaSettings(), {});
+    result = searchForMissingFiles(run.form.run().missingList, run.form.run().foundList, run.form.run().mediaSettings(), {});
   });
-  if (!result.linksChanged || run.form.missingList->hasEntries()) {
-    std::fprintf(stderr, "%d links: the search left %d missing\n", family.links, count(run.form.missingList));
+  if (!result.linksChanged || run.form.run().missingList->hasEntries()) {
+    std::fprintf(stderr, "%d links: the search left %d missing\n", family.links, count(run.form.run().missingList));
     std::exit(1);
   }
   return time;

@@ -30,24 +30,63 @@ std::optional<std::string> CPAFDatabase::WideToAnsi(const char16_t* text) {
 }
 
 int CPAFDatabase::Open(const char16_t* path, bool readOnlyAccess) {
+  openFailure = OpenFailure::kNone;
   std::optional<std::string> ansiPath = WideToAnsi(path);
-  if (!ansiPath) return kBadFile;
+  if (!ansiPath) {
+    openFailure = OpenFailure::kPathNotAnsi;
+    return kBadFile;
+  }
 
   pageCache.reset();
   textLookup.reset();
   fileHandle = platform::File::openExisting(*ansiPath, !readOnlyAccess);
-  if (fileHandle == nullptr) return kCannotOpen;
+  if (fileHandle == nullptr) {
+    openFailure = OpenFailure::kNotOpened;
+    return kCannotOpen;
+  }
   pageCache = std::make_unique<PageCache>(*fileHandle);
   // Set before the reads so that nothing is written through a read-only handle meanwhile.
   readOnly = readOnlyAccess;
 
-  const bool good = ReadHeader() == 1 && LoadSegmentMaps() && ReadPageCountTable();
-  if (!good) {
+  const int headerRead = ReadHeader();
+  if (headerRead == -1) {
+    openFailure = OpenFailure::kHeaderShort;
+  } else if (headerRead != 1) {
+    openFailure = std::memcmp(header.signature, kSignature, sizeof kSignature) != 0 ? OpenFailure::kNotPaf
+                                                                                       : OpenFailure::kSegmentCount;
+  } else if (!LoadSegmentMaps()) {
+    openFailure = OpenFailure::kSegmentMap;
+  } else if (!ReadPageCountTable()) {
+    openFailure = OpenFailure::kPageCountTable;
+  }
+  if (openFailure != OpenFailure::kNone) {
     pageCache.reset();
     fileHandle.reset();
     return kBadFile;
   }
   return kOpened;
+}
+
+const char* CPAFDatabase::OpenFailureText(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::kNone:
+      return "";
+    case OpenFailure::kPathNotAnsi:
+      return "its path has a character Windows cannot pass on";
+    case OpenFailure::kNotOpened:
+      return "it could not be opened (not there, no access, or open in another program)";
+    case OpenFailure::kHeaderShort:
+      return "it ends before its header does";
+    case OpenFailure::kNotPaf:
+      return "it is not a PAF 5 database";
+    case OpenFailure::kSegmentCount:
+      return "its header is damaged";
+    case OpenFailure::kSegmentMap:
+      return "a page map in it is damaged or cut short";
+    case OpenFailure::kPageCountTable:
+      return "its page table is cut short";
+  }
+  return "";
 }
 
 int CPAFDatabase::ReadHeader() {

@@ -55,6 +55,22 @@ class CPAFDatabase {
   // outside 0..31); -2 = the file does not open (absent, no access, held by another writer).
   int Open(const char16_t* path, bool readOnly);
 
+  // Why the last Open did not open the file; kNone after one that did. Open's result folds
+  // these into two numbers; the cause says which part of the file (or of opening it) failed.
+  enum class OpenFailure {
+    kNone,
+    kPathNotAnsi,         // the path has a character code page 1252 cannot hold
+    kNotOpened,           // absent, no access, or held by another writer
+    kHeaderShort,         // the file ends before its header does
+    kNotPaf,              // the header's signature is not a PAF 5 database's
+    kSegmentCount,        // the header counts segments the file format cannot have
+    kSegmentMap,          // a segment map is cut short or is no segment map
+    kPageCountTable,      // the page-count table is cut short
+  };
+  OpenFailure LastOpenFailure() const { return openFailure; }
+  // The cause in a few words, for the user ("" after a good Open).
+  static const char* OpenFailureText(OpenFailure failure);
+
   // Fixed-size records by number, 1-based across the file. A read that fails leaves the
   // buffer zero-filled beyond what was read and returns false; a write that cannot be placed
   // writes nothing and returns false.
@@ -164,6 +180,7 @@ class CPAFDatabase {
   std::unique_ptr<TextLookup> textLookup;
   bool readOnly;
   bool writeFailed = false;
+  OpenFailure openFailure = OpenFailure::kNone;
   enum class WritePermission { kNotAsked, kGranted, kRefused };
   WritePermission writePermission = WritePermission::kNotAsked;
 

@@ -5,8 +5,9 @@
 //      the file could hold, whatever mediaLinkCount says), GetText and FindText of every path
 //      and second path, the reports of every owner (missingText, extensionPattern, listText),
 //      and appends of new path texts with link records re-pointed at them;
-//   2. the bytes written afresh, then the main window's own collection (with its rewrite of
-//      paths under the database folder), the reports, and the link repair of missing files.
+//   2. the bytes written afresh, then the packing run's own collection (with its rewrite of
+//      paths under the database folder), the reports, and the link repair of missing files,
+//      on a run object with a silent view: no window, no dialog.
 //
 // Besides the sanitizers, step 2 checks what a user relies on: the file opens again, and
 // every link record is its old self or, where the run changed it, differs only in its path
@@ -25,14 +26,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Packer.h"
+#include "app/run/PackingRun.h"
+#include "app/run/RunView.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
 #include "platform/Cp1252.h"
 #include "platform/WinPath.h"
-#include "platform/ui/test/TestBackend.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -46,11 +47,32 @@ constexpr std::size_t kLinksPerPage = 8192 / sizeof(MediaLinkRecord);
 constexpr int kAppends = 6;
 constexpr int kRepairs = 6;
 
+// The run's view with nobody before it: every question answered as OK or Cancel would be.
+class SilentView : public RunView {
+ public:
+  std::optional<RunSettings> askSettings(const std::string&) override { return std::nullopt; }
+  int showMessage(const std::string&, const std::string&, int) override { return vcl::IDOK; }
+  std::optional<std::string> pickFile(const FileQuestion&) override { return std::nullopt; }
+  void showListing(const std::string& text) override { listing_ = text; }
+  std::string shownListing() const override { return listing_; }
+  void showStatus(const std::string&) override {}
+  void searchStarted() override {}
+  void showSearchPath(const std::string&) override {}
+  bool showSearchCounts(const std::string&) override { return false; }
+  void searchEnded() override {}
+  void clearSearchLines() override {}
+  void waitForArchive(const std::string&) override {}
+  void endArchiveWait() override {}
+
+ private:
+  std::string listing_;
+};
+
 struct World {
   corvane::testing::TempPrefix prefix;
-  ui::TestBackend backend;
   std::filesystem::path databaseHost;
-  TForm1* form = nullptr;
+  SilentView view;
+  PackingRun* run = nullptr;
 };
 
 World* world = nullptr;
@@ -178,36 +200,36 @@ std::vector<LinkState> linkStates(CPAFDatabase& db, const std::uint8_t* data, st
   return states;
 }
 
-// Step 2: the main window's collection, reports and link repair, as a run calls them.
-void collectAndRepair(TForm1& form) {
-  form.collectMediaFiles();
-  if (form.pathsRewritten) {
-    delete form.missingList;
-    delete form.outsideList;
-    delete form.foundList;
-    form.collectMediaFiles();
+// Step 2: the run's collection, reports and link repair, as a run calls them.
+void collectAndRepair(PackingRun& run) {
+  run.collectMediaFiles();
+  if (run.pathsRewritten) {
+    delete run.missingList;
+    delete run.outsideList;
+    delete run.foundList;
+    run.collectMediaFiles();
   }
-  if (form.foundList != nullptr) (void)listText(form.foundList).size();
-  if (form.missingList != nullptr) {
-    (void)missingText(form.missingList).size();
-    (void)extensionPattern(form.missingList).size();
+  if (run.foundList != nullptr) (void)listText(run.foundList).size();
+  if (run.missingList != nullptr) {
+    (void)missingText(run.missingList).size();
+    (void)extensionPattern(run.missingList).size();
     std::set<std::string> names;
-    for (const FileList* e = form.missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
+    for (const FileList* e = run.missingList; e != nullptr && names.size() < kRepairs; e = e->next) {
       // The search offers only files that open: a name of dots and blanks alone names none
       // (Windows drops them from the end of a name), so no file of that name is ever found.
       const std::string_view name = fileNamePart(e->path.cStr());
       if (name.find_first_not_of(". ") != std::string_view::npos) names.emplace(name);
     }
     for (const std::string& name : names) {
-      if (!form.missingList->hasEntries()) break;
-      form.missingList->repairFromFile((kFoundFolder + name).c_str(), form.mediaSettings());
+      if (!run.missingList->hasEntries()) break;
+      run.missingList->repairFromFile((kFoundFolder + name).c_str(), run.mediaSettings());
     }
   }
   FileList::setDatabase(nullptr);
-  delete form.missingList;
-  delete form.outsideList;
-  delete form.foundList;
-  form.missingList = form.outsideList = form.foundList = nullptr;
+  delete run.missingList;
+  delete run.outsideList;
+  delete run.foundList;
+  run.missingList = run.outsideList = run.foundList = nullptr;
 }
 
 // The name of the file a stored path leads to, "." and ".." taken away as Windows takes them
@@ -256,13 +278,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   world->prefix.writeFile("C:\\Family\\Photos\\wedding.jpg", "jpeg");
   world->prefix.writeFile("C:\\Family\\Scans\\letter.png", "png");
   world->prefix.writeFile("D:\\Pics\\outside.jpg", "jpeg");
-  world->form = new TForm1(nullptr);
+  world->run = new PackingRun(world->view);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   writeDatabase(data, size);
-  // Readers do not keep a writer out; only the main window's database opens for writing, so
+  // Readers do not keep a writer out; only the run's database opens for writing, so
   // that the search of /proc for other writers runs once per input.
   CPAFDatabase original;
   if (original.Open(kDatabase, true) != CPAFDatabase::kOpened) return 0;
@@ -271,20 +293,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readEverything(original, links, paths);
   const std::vector<LinkState> before = linkStates(original, data, size, links);
 
-  TForm1& form = *world->form;
-  form.databasePath = "C:\\Family\\tree.paf";
-  form.databaseFolder = kFolder;
-  form.normalizePaths = true;
-  form.database = new CPAFDatabase();
-  if (form.database->Open(kDatabase, false) != CPAFDatabase::kOpened) fail("opens for reading but not for writing");
-  collectAndRepair(form);
+  PackingRun& run = *world->run;
+  run.databasePath = "C:\\Family\\tree.paf";
+  run.databaseFolder = kFolder;
+  run.settings.normalizePaths = true;
+  run.database = new CPAFDatabase();
+  if (run.database->Open(kDatabase, false) != CPAFDatabase::kOpened) fail("opens for reading but not for writing");
+  collectAndRepair(run);
 
   CPAFDatabase changed;
   if (changed.Open(kDatabase, true) != CPAFDatabase::kOpened) fail("the database no longer opens");
   compareLinks(before, linkStates(changed, nullptr, 0, links));
 
-  appendAndRepoint(*form.database, paths);
-  delete form.database;
-  form.database = nullptr;
+  appendAndRepoint(*run.database, paths);
+  delete run.database;
+  run.database = nullptr;
   return 0;
 }

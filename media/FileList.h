@@ -1,6 +1,6 @@
 #pragma once
 // FileList: one entry of a singly linked chain of paths. A list is handled through a pointer to
-// its first entry, and every operation is called on that first entry. The main window keeps
+// its first entry, and every operation is called on that first entry. The packing run keeps
 // foundList, missingList and outsideList this way; the missing-file search keeps its folder
 // queues the same way.
 //
@@ -10,7 +10,7 @@
 // - The path "--" is the empty marker: a list made of the marker alone has no entries. It stands
 //   first in a list under construction, and is what remains when the last entry is removed.
 // - The first entry owns the rest of the chain: destroying it destroys every entry after it.
-// - The first entry stays the same object while the list is in use (the main window holds a
+// - The first entry stays the same object while the list is in use (the packing run holds a
 //   pointer to it): removing it moves the second entry's fields into it instead.
 // - Path comparisons are exact, byte for byte, letter case included.
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the media lists are told of the run, as values: the main window fills one in from its
+// What the media lists are told of the run, as values: the packing run fills one in from its
 // settings and hands it to the link repair and the missing-file search, which read nothing
 // else of the program.
 #include <string>

@@ -2,11 +2,7 @@
 
 #include <string>
 
-#include "app/Packer.h"
-#include "platform/Exit.h"
 #include "platform/WinPath.h"
-
-TOptionForm* OptionForm = nullptr;
 
 namespace {
 
@@ -30,7 +26,8 @@ std::string defaultListingPath(const std::string& databasePath) {
 
 TOptionForm::TOptionForm(vcl::TComponent* owner) : vcl::TForm(owner, "OptionForm") {
   setCaption("Options");
-  setBounds({192, 114, 514, 421});
+  // Wide enough for the longest caption, that of cbCopyIfKnown, in the fonts of every system.
+  setBounds({192, 114, 600, 421});
   setBorderStyle(vcl::bsSizeable);
   font().name = "MS Sans Serif";
   font().height = -11;
@@ -57,7 +54,7 @@ void TOptionForm::createControls() {
                                      "Search other drives too (besides C:)");
   ebOtherDrives = new vcl::TEdit(this, "ebOtherDrives", {304, 248, 121, 21});
   cbCopyIfKnown = new vcl::TCheckBox(
-      this, "cbCopyIfKnown", {56, 176, 441, 17},
+      this, "cbCopyIfKnown", {56, 176, 520, 17},
       "If a file by the same name (but different folder) is known use known file for unknown file.");
   cbCreateArchive = new vcl::TCheckBox(this, "cbCreateArchive", {40, 272, 129, 17}, "Create Archive file");
   Panel1 = new vcl::TPanel(this, "Panel1", {56, 296, 185, 65});
@@ -90,8 +87,10 @@ void TOptionForm::setFirstRunStates() {
   rbZip->setChecked(true);
 }
 
-// No default or cancel button: Enter and Escape press neither OK nor Cancel.
+// OK is the default button: Enter presses it wherever the focus is. Escape presses nothing
+// (Cancel gives up the run, which a stray key must not do).
 void TOptionForm::bindHandlers() {
+  btnOK->setDefault(true);
   cbToFile->OnClick = [this] { cbToFileClick(); };
   ebListingFilePath->OnChange = [this] { ebListingFilePathChange(); };
   cbCreateArchive->OnClick = [this] { cbCreateArchiveClick(); };
@@ -105,9 +104,9 @@ void TOptionForm::cbToFileClick() {
   ebListingFilePath->setEnabled(on);
   btnBrowseListing->setEnabled(on);
   if (on) {
-    const std::string listingPath = defaultListingPath(Form1->databasePath);
+    const std::string listingPath = defaultListingPath(databasePath_);
     ebListingFilePath->setText(listingPath);
-    Form1->listingFilePath = listingPath;
+    settings_.listingFilePath = listingPath;
     SaveDialog1->setFileName(listingPath);
   } else {
     ebListingFilePath->setText("");  // the listing path itself stays as it was
@@ -128,32 +127,43 @@ void TOptionForm::cbCreateArchiveClick() {
 
 // The box shows the path the listing goes to: what the user types there is that path.
 void TOptionForm::ebListingFilePathChange() {
-  if (cbToFile->checked()) Form1->listingFilePath = ebListingFilePath->text();
+  if (cbToFile->checked()) settings_.listingFilePath = ebListingFilePath->text();
 }
 
 void TOptionForm::btnBrowseListingClick() {
   SaveDialog1->setFileName(ebListingFilePath->text());  // starts from what the box shows
   if (!SaveDialog1->execute()) return;  // cancelled: the path stays as it was
   ebListingFilePath->setText(SaveDialog1->fileName());
-  Form1->listingFilePath = SaveDialog1->fileName();
+  settings_.listingFilePath = SaveDialog1->fileName();
 }
 
-void TOptionForm::btnCancelClick() { platform::endProcess(0); }
+std::optional<RunSettings> TOptionForm::ask(const std::string& databasePath) {
+  databasePath_ = databasePath;
+  cancelled_ = false;
+  showModal();
+  if (cancelled_) return std::nullopt;
+  return settings_;
+}
+
+void TOptionForm::btnCancelClick() {
+  cancelled_ = true;
+  close();
+}
 
 void TOptionForm::btnOKClick() {
   if (cbOtherDrives->checked() && ebOtherDrives->text().empty()) {
     vcl::MessageBox(kNoDriveLettersText, kNoDriveLettersCaption, vcl::MB_OK);
     return;  // the dialog stays open, nothing copied
   }
-  Form1->listOnly = cbListOnly->checked();
-  Form1->toFile = cbToFile->checked();
-  Form1->normalizePaths = cbNormalizePaths->checked();
-  Form1->searchAndRescue = cbSearchAndRescue->checked();
-  Form1->copyIfKnown = cbCopyIfKnown->checked();
-  Form1->bruteForce = cbBruteForce->checked();
-  Form1->otherDrives = cbOtherDrives->checked();
-  Form1->otherDriveLetters = ebOtherDrives->text();  // as typed, whether or not used
-  Form1->createArchive = cbCreateArchive->checked();
-  Form1->selfExtracting = !rbZip->checked();
+  settings_.listOnly = cbListOnly->checked();
+  settings_.toFile = cbToFile->checked();
+  settings_.normalizePaths = cbNormalizePaths->checked();
+  settings_.searchAndRescue = cbSearchAndRescue->checked();
+  settings_.copyIfKnown = cbCopyIfKnown->checked();
+  settings_.bruteForce = cbBruteForce->checked();
+  settings_.otherDrives = cbOtherDrives->checked();
+  settings_.otherDriveLetters = ebOtherDrives->text();  // as typed, whether or not used
+  settings_.createArchive = cbCreateArchive->checked();
+  settings_.selfExtracting = !rbZip->checked();
   close();
 }

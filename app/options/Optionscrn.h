@@ -1,12 +1,17 @@
 #pragma once
 // The options dialog: at the start of every packing run the user chooses what the run does
 // (list the media files, write the listing to a file, simplify stored paths, repair broken
-// links, pack an archive and of which kind). OK copies the choices into the run settings of
-// the main window (Form1); the close box leaves them as they were; Cancel ends the program.
+// links, pack an archive and of which kind). OK takes the choices as the run's settings; the
+// close box keeps those of the last OK; Cancel gives none, and the run does not start. Enter
+// presses OK, as in every dialog of the system.
 //
 // The dialog is created hidden at start-up, right after the main window, and lives until the
 // program ends. Its controls keep their state from one run to the next, so the initial states
 // set here apply to the first run only.
+#include <optional>
+#include <string>
+
+#include "app/run/RunSettings.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -36,6 +41,12 @@ class TOptionForm : public vcl::TForm {
   vcl::TLabel* Label1;
   vcl::TSaveDialog* SaveDialog1;
 
+  // Shows the dialog for a run on the database at that path: the settings of this OK (or of
+  // the last one, when the close box ended the dialog); nullopt after Cancel.
+  std::optional<RunSettings> ask(const std::string& databasePath);
+  // The settings as they stand: the last OK's, with the listing path as the listing box set it.
+  const RunSettings& settings() const { return settings_; }
+
   // --- Handlers ---
   // Turns the listing file on or off; on, it names the default listing file of the database
   // and turns archive, path simplification and link repair off (off turns them back on).
@@ -47,10 +58,10 @@ class TOptionForm : public vcl::TForm {
   // Lets the user name the listing file, which the box then shows; a cancelled dialog changes
   // nothing.
   void btnBrowseListingClick();
-  // Ends the program at once with status 0; the run does not go on.
+  // Closes the dialog without settings: the run does not go on.
   void btnCancelClick();
-  // Checks the other-drives choice, copies every setting but the listing path into Form1 and
-  // closes the dialog.
+  // Checks the other-drives choice, takes every setting but the listing path and closes the
+  // dialog.
   void btnOKClick();
 
  private:
@@ -59,6 +70,8 @@ class TOptionForm : public vcl::TForm {
   void createSaveDialog();
   void setFirstRunStates();
   void bindHandlers();
-};
 
-extern TOptionForm* OptionForm;
+  RunSettings settings_;
+  std::string databasePath_;  // of the run the dialog is shown for
+  bool cancelled_ = false;
+};

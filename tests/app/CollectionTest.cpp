@@ -35,11 +35,11 @@ TEST_P(CollectTest, SortsEachReference) {
     b.addMediaLink(MediaLink{link.ownerType, 1, first, second});
   }
   openFamily(b.build());
-  form_->collectMediaFiles();
-  EXPECT_EQ(pathsOf(form_->foundList), GetParam().found);
-  EXPECT_EQ(pathsOf(form_->missingList), GetParam().missing);
-  EXPECT_EQ(pathsOf(form_->outsideList), GetParam().outside);
-  EXPECT_EQ(form_->pathsRewritten, GetParam().rewritten);
+  form_->run().collectMediaFiles();
+  EXPECT_EQ(pathsOf(form_->run().foundList), GetParam().found);
+  EXPECT_EQ(pathsOf(form_->run().missingList), GetParam().missing);
+  EXPECT_EQ(pathsOf(form_->run().outsideList), GetParam().outside);
+  EXPECT_EQ(form_->run().pathsRewritten, GetParam().rewritten);
 }
 
 const CollectCase kCollectCases[] = {
@@ -80,9 +80,9 @@ TEST_F(FamilyTest, EmptyPathTextIsSkipped) {
   b.addIndividual();
   b.addMediaLink(MediaLink{100, 1, b.addText("", 5), b.pathText("Photos\\gone.jpg")});
   openFamily(b.build());
-  form_->collectMediaFiles();
-  EXPECT_EQ(form_->missingList, nullptr);
-  EXPECT_EQ(form_->foundList, nullptr);
+  form_->run().collectMediaFiles();
+  EXPECT_EQ(form_->run().missingList, nullptr);
+  EXPECT_EQ(form_->run().foundList, nullptr);
 }
 
 TEST_F(FamilyTest, MissingEntriesCarryTheirOwner) {
@@ -91,18 +91,18 @@ TEST_F(FamilyTest, MissingEntriesCarryTheirOwner) {
   b.addMediaLink(MediaLink{});
   b.addMediaLink(MediaLink{132, 77, b.pathText("Photos\\gone.jpg"), 0});
   openFamily(b.build());
-  form_->collectMediaFiles();
-  ASSERT_NE(form_->missingList, nullptr);
-  EXPECT_EQ(form_->missingList->linkRecord, 2);
-  EXPECT_EQ(form_->missingList->ownerRecord, 77);
-  EXPECT_EQ(form_->missingList->ownerType, 132);
-  EXPECT_EQ(FileList::database(), form_->database);
+  form_->run().collectMediaFiles();
+  ASSERT_NE(form_->run().missingList, nullptr);
+  EXPECT_EQ(form_->run().missingList->linkRecord, 2);
+  EXPECT_EQ(form_->run().missingList->ownerRecord, 77);
+  EXPECT_EQ(form_->run().missingList->ownerType, 132);
+  EXPECT_EQ(FileList::database(), form_->run().database);
 }
 
 TEST_F(FamilyTest, CollectionEmptiesTheMemo) {
   openFamily(PafBuilder().build());
   form_->Memo1->setText("old report");
-  form_->collectMediaFiles();
+  form_->run().collectMediaFiles();
   EXPECT_EQ(form_->Memo1->text(), "");
 }
 
@@ -124,8 +124,8 @@ class RewriteTest : public FamilyTest {
   std::string linkPath() {
     MediaLinkRecord link;
     TextRecord text;
-    EXPECT_TRUE(form_->database->ReadMediaLink(&link, 1));
-    const char* path = form_->database->GetText(link.pathText, &text);
+    EXPECT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
+    const char* path = form_->run().database->GetText(link.pathText, &text);
     return path == nullptr ? "<none>" : path;
   }
 
@@ -135,27 +135,27 @@ class RewriteTest : public FamilyTest {
 
 TEST_F(RewriteTest, NewDotTextIsAddedAndTheSecondCollectionFindsIt) {
   openWithAbsoluteLink(false);
-  const int texts = form_->database->header.textRecordCount;
-  form_->collectMediaFiles();
-  EXPECT_TRUE(form_->pathsRewritten);
-  EXPECT_EQ(static_cast<int>(form_->database->header.textRecordCount), texts + 1);
+  const int texts = form_->run().database->header.textRecordCount;
+  form_->run().collectMediaFiles();
+  EXPECT_TRUE(form_->run().pathsRewritten);
+  EXPECT_EQ(static_cast<int>(form_->run().database->header.textRecordCount), texts + 1);
   EXPECT_EQ(linkPath(), ".\\Photos\\me.jpg");
 
-  delete form_->foundList;
-  form_->foundList = nullptr;
-  form_->collectMediaFiles();
-  EXPECT_FALSE(form_->pathsRewritten);
-  EXPECT_EQ(pathsOf(form_->foundList), Paths{".\\Photos\\me.jpg"});
+  delete form_->run().foundList;
+  form_->run().foundList = nullptr;
+  form_->run().collectMediaFiles();
+  EXPECT_FALSE(form_->run().pathsRewritten);
+  EXPECT_EQ(pathsOf(form_->run().foundList), Paths{".\\Photos\\me.jpg"});
 }
 
 TEST_F(RewriteTest, ExistingDotTextIsReusedAndNoTextIsAdded) {
   openWithAbsoluteLink(true);
-  const int texts = form_->database->header.textRecordCount;
-  form_->collectMediaFiles();
+  const int texts = form_->run().database->header.textRecordCount;
+  form_->run().collectMediaFiles();
   MediaLinkRecord link;
-  ASSERT_TRUE(form_->database->ReadMediaLink(&link, 1));
+  ASSERT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
   EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(dotText_));
-  EXPECT_EQ(static_cast<int>(form_->database->header.textRecordCount), texts);
+  EXPECT_EQ(static_cast<int>(form_->run().database->header.textRecordCount), texts);
 }
 
 TEST_F(FamilyTest, LongFolderNamesAreLookedUpWhole) {
@@ -170,9 +170,9 @@ TEST_F(FamilyTest, LongFolderNamesAreLookedUpWhole) {
   b.addMediaLink(fx::kOwnerIndividual, 1, folder + "me.jpg");
   PafImage image = b.build();
   openFamily(image);
-  form_->collectMediaFiles();
+  form_->run().collectMediaFiles();
   MediaLinkRecord link;
-  ASSERT_TRUE(form_->database->ReadMediaLink(&link, 1));
+  ASSERT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
   EXPECT_EQ(static_cast<int>(link.pathText), image.textOffset(existing));
 }
 

@@ -50,7 +50,7 @@ TEST_F(DiskSearchTest, FolderThatCannotBeListedIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(boxes[1].text, "Some files could not be found.");
   EXPECT_EQ(boxes[2].caption, "Problem!");  // D:\me.jpg lies outside the family folder
   EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg") << "D: read after X:";
-  EXPECT_EQ(pathsOf(form_->missingList), (std::vector<std::string>{"Lost\\nowhere.jpg"}));
+  EXPECT_EQ(pathsOf(form_->run().missingList), (std::vector<std::string>{"Lost\\nowhere.jpg"}));
   EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 

@@ -6,13 +6,16 @@ namespace {
 class DroppedFilesTest : public RunTest {
  protected:
   // Drops the files; the run's status when it ended the process, -1 when it returned.
+  // The status a run the drop started ended with where the program used to end, -1 otherwise.
   int drop(const std::vector<std::string>& paths) {
+    form_->run().forgetLastRunEnd();
     try {
       form_->dropFiles(paths);
     } catch (const ProcessEnded& ended) {
+      ADD_FAILURE() << "the run ended the process";
       return ended.status;
     }
-    return -1;
+    return form_->run().lastRunEnd().kind == RunOutcome::Kind::kEndProgram ? form_->run().lastRunEnd().exitStatus : -1;
   }
 };
 
@@ -20,14 +23,14 @@ TEST_F(DroppedFilesTest, TheFirstDatabaseDroppedStartsARun) {
   PafBuilder b;
   b.addIndividual();
   installFamily(b.build());
-  form_->databasePath.clear();
+  form_->run().databasePath.clear();
   EXPECT_EQ(drop({"C:\\Family\\notes.txt", "C:\\Family\\paf"}), -1);
   EXPECT_TRUE(ui_.shown(ui::Shown::Kind::ModalForm).empty()) << "no database among them: nothing starts";
-  EXPECT_EQ(form_->databasePath, "");
+  EXPECT_EQ(form_->run().databasePath, "");
 
   ui_.click("btnCancel");  // the options dialog of the run: cancelled, which ends the process
   EXPECT_EQ(drop({"C:\\Family\\notes.txt", "C:\\Family\\TREE.PAF", "C:\\Family\\other.paf"}), 0);
-  EXPECT_EQ(form_->databasePath, "C:\\Family\\TREE.PAF") << "the extension in any letter case";
+  EXPECT_EQ(form_->run().databasePath, "C:\\Family\\TREE.PAF") << "the extension in any letter case";
   EXPECT_EQ(ui_.shown(ui::Shown::Kind::ModalForm).size(), 1u);
 }
 

@@ -12,9 +12,9 @@ FamilyTest::~FamilyTest() {
 
 void FamilyTest::openFamily(const PafImage& image) {
   install(image);
-  form_->databasePath = databasePath();
-  form_->databaseFolder = "C:\\Family\\";
-  form_->normalizePaths = true;
-  form_->database = new CPAFDatabase();
-  ASSERT_EQ(form_->database->Open(databaseWidePath().c_str(), false), 1);
+  form_->run().databasePath = databasePath();
+  form_->run().databaseFolder = "C:\\Family\\";
+  form_->run().settings.normalizePaths = true;
+  form_->run().database = new CPAFDatabase();
+  ASSERT_EQ(form_->run().database->Open(databaseWidePath().c_str(), false), 1);
 }

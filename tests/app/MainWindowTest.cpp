@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, RecentFileItemRunsTheExactPathFromTheRegistry) {
     form_->mru1Click();
   } catch (const ProcessEnded&) {
   }
-  EXPECT_EQ(form_->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(form_->run().databasePath, "C:\\Family\\tree.paf");
   EXPECT_EQ(form_->mru1->caption(), "C:\\Family\\tree.paf");
 }
 
@@ -84,10 +84,12 @@ TEST_F(MainWindowTest, RecentFileWithAnAmpersandIsShownAndOpenedAsItIs) {
   int status = -1;
   try {
     form_->mru1Click();
+    if (form_->run().lastRunEnd().kind == RunOutcome::Kind::kEndProgram) status = form_->run().exitStatus();
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process";
     status = ended.status;
   }
-  EXPECT_EQ(form_->databasePath, "C:\\A & B\\tree.paf");
+  EXPECT_EQ(form_->run().databasePath, "C:\\A & B\\tree.paf");
   EXPECT_EQ(lastMessage().caption, "All Done") << lastMessage().text;
   EXPECT_EQ(status, 0);
   // The caption keeps the path's "&" for the next time the menu is shown.
@@ -114,7 +116,7 @@ TEST_F(MainWindowTest, CancelledOpenStartsNoRunAndLeavesTheMemo) {
   ui_.cancel();
   form_->Open1Click();
   EXPECT_EQ(form_->Memo1->text(), before);
-  EXPECT_EQ(form_->database, nullptr);
+  EXPECT_EQ(form_->run().database, nullptr);
 }
 
 TEST_F(MainWindowTest, SelfExtractingHelpEmptiesTheMemoFirst) {

@@ -1,5 +1,5 @@
 // The options dialog, shown modally through the test backend as the packing run shows it, with
-// the main window's run settings as its only output.
+// the run settings it returns as its only output.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,17 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Packer.h"
 #include "app/options/Optionscrn.h"
-#include "platform/Exit.h"
 #include "platform/ui/test/TestBackend.h"
 
 namespace {
-
-// Cancel ends the process; under the hook that shows as a throw.
-struct EndedProcess {
-  int status;
-};
 
 // The run settings as one value, so that a test compares them all at once.
 struct Settings {
@@ -43,10 +36,10 @@ std::ostream& operator<<(std::ostream& out, const Settings& s) {
              << "\", createArchive " << s.createArchive << ", selfExtracting " << s.selfExtracting << "}";
 }
 
-Settings settingsOf(const TForm1& form) {
-  return {form.listOnly,       form.toFile,         form.listingFilePath,   form.normalizePaths,
-          form.searchAndRescue, form.copyIfKnown,    form.bruteForce,        form.otherDrives,
-          form.otherDriveLetters, form.createArchive, form.selfExtracting};
+Settings settingsOf(const RunSettings& s) {
+  return {s.listOnly,       s.toFile,         s.listingFilePath,   s.normalizePaths,
+          s.searchAndRescue, s.copyIfKnown,    s.bruteForce,        s.otherDrives,
+          s.otherDriveLetters, s.createArchive, s.selfExtracting};
 }
 
 // What the first OK copies when nobody touched the dialog.
@@ -54,30 +47,26 @@ const Settings kFirstRunDefaults = {true, false, "", true, true, true, false, fa
 
 class OptionsDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousHook_ = platform::setEndProcessHook([](int status) { throw EndedProcess{status}; });
-    Form1 = new TForm1(nullptr);
-    OptionForm = new TOptionForm(nullptr);
-  }
+  void SetUp() override { OptionForm = new TOptionForm(nullptr); }
   void TearDown() override {
     delete OptionForm;
     OptionForm = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-    platform::setEndProcessHook(previousHook_);
   }
 
-  // Shows the dialog as the packing run does and checks that the script was used up.
-  void showDialog() {
-    OptionForm->showModal();
+  // Shows the dialog as the packing run does and checks that the script was used up; the
+  // settings it returned (nullopt after Cancel).
+  std::optional<RunSettings> showDialog() {
+    std::optional<RunSettings> answer = OptionForm->ask(databasePath);
     EXPECT_TRUE(ui.unusedSteps().empty()) << "the dialog ended before the script did";
     EXPECT_FALSE(OptionForm->visible());
+    return answer;
   }
+  // The settings the run goes on with: the dialog's answer.
+  Settings settings() const { return settingsOf(OptionForm->settings()); }
 
   ui::TestBackend ui;  // first, so that the forms are made and destroyed with it installed
-
- private:
-  platform::EndProcessHook previousHook_ = nullptr;
+  TOptionForm* OptionForm = nullptr;
+  std::string databasePath;  // of the run the dialog is asked for
 };
 
 // --- Layout ---
@@ -120,7 +109,7 @@ TEST_F(OptionsDialog, EveryControlHasItsCaptionPlaceTabOrderAndFirstRunState) {
        true},
       {"cbOtherDrives", "OptionForm", {88, 248, 201, 17}, "Search other drives too (besides C:)", 7, false, true},
       {"ebOtherDrives", "OptionForm", {304, 248, 121, 21}, "", 8, std::nullopt, true},
-      {"cbCopyIfKnown", "OptionForm", {56, 176, 441, 17},
+      {"cbCopyIfKnown", "OptionForm", {56, 176, 520, 17},
        "If a file by the same name (but different folder) is known use known file for unknown file.", 9, true, true},
       {"cbCreateArchive", "OptionForm", {40, 272, 129, 17}, "Create Archive file", 10, true, true},
       {"Panel1", "OptionForm", {56, 296, 185, 65}, "", 11, std::nullopt, true},
@@ -150,13 +139,13 @@ TEST_F(OptionsDialog, EveryControlHasItsCaptionPlaceTabOrderAndFirstRunState) {
 
   EXPECT_EQ(OptionForm->name(), "OptionForm");
   EXPECT_EQ(OptionForm->caption(), "Options");
-  EXPECT_EQ(OptionForm->bounds(), (vcl::Bounds{192, 114, 514, 421}));
+  EXPECT_EQ(OptionForm->bounds(), (vcl::Bounds{192, 114, 600, 421}));
   EXPECT_EQ(OptionForm->font().name, "MS Sans Serif");
   EXPECT_EQ(OptionForm->font().height, -11);
   EXPECT_EQ(OptionForm->borderStyle(), vcl::bsSizeable) << "sizable, with the close box";
   EXPECT_FALSE(OptionForm->visible()) << "created hidden";
   for (const vcl::TButton* button : {OptionForm->btnOK, OptionForm->btnCancel, OptionForm->btnBrowseListing}) {
-    EXPECT_FALSE(button->isDefault()) << button->name() << ": Enter presses no button";
+    EXPECT_EQ(button->isDefault(), button == OptionForm->btnOK) << button->name() << ": Enter presses OK alone";
     EXPECT_FALSE(button->isCancel()) << button->name() << ": Escape presses no button";
     EXPECT_EQ(button->modalResult(), vcl::mrNone) << button->name();
   }
@@ -174,55 +163,55 @@ TEST_F(OptionsDialog, EveryControlHasItsCaptionPlaceTabOrderAndFirstRunState) {
 
 TEST_F(OptionsDialog, FirstOkWithoutChangesCopiesTheDefaults) {
   ui.click("btnOK");
-  showDialog();
-  EXPECT_EQ(settingsOf(*Form1), kFirstRunDefaults);
+  const std::optional<RunSettings> answer = showDialog();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(settingsOf(*answer), kFirstRunDefaults);
   EXPECT_TRUE(ui.shown(ui::Shown::Kind::MessageBox).empty());
 }
 
 TEST_F(OptionsDialog, CloseBoxCopiesNothingInTheFirstRunOrLater) {
   ui.click("cbBruteForce").closeBox();
-  showDialog();
-  EXPECT_EQ(settingsOf(*Form1), Settings{}) << "before the first OK every setting is false or empty";
+  const std::optional<RunSettings> closed = showDialog();
+  ASSERT_TRUE(closed.has_value()) << "the close box goes on with the settings as they were";
+  EXPECT_EQ(settingsOf(*closed), Settings{}) << "before the first OK every setting is false or empty";
 
   ui.click("btnOK");  // the brute-force box is still checked from the first run
   showDialog();
   Settings afterOk = kFirstRunDefaults;
   afterOk.bruteForce = true;
-  EXPECT_EQ(settingsOf(*Form1), afterOk);
+  EXPECT_EQ(settings(), afterOk);
 
   ui.click("cbListOnly").click("rbSelfEx").type("ebOtherDrives", "DE").closeBox();
-  showDialog();
-  EXPECT_EQ(settingsOf(*Form1), afterOk) << "the settings of the last OK stay";
+  const std::optional<RunSettings> closedAgain = showDialog();
+  ASSERT_TRUE(closedAgain.has_value());
+  EXPECT_EQ(settingsOf(*closedAgain), afterOk) << "the settings of the last OK stay";
   EXPECT_FALSE(OptionForm->cbListOnly->checked()) << "the controls keep what the user did";
 }
 
-TEST_F(OptionsDialog, CancelEndsTheProgramWithStatus0AndCopiesNothing) {
-  Form1->databasePath = "C:\\Family\\tree.paf";
+TEST_F(OptionsDialog, CancelGivesNoSettingsAndCopiesNothing) {
+  databasePath = "C:\\Family\\tree.paf";
   ui.click("cbToFile").click("btnCancel");
-  try {
-    OptionForm->showModal();
-    FAIL() << "Cancel did not end the program";
-  } catch (const EndedProcess& ended) {
-    EXPECT_EQ(ended.status, 0);
-  }
-  EXPECT_FALSE(OptionForm->visible());
+  EXPECT_FALSE(showDialog().has_value()) << "Cancel: the run does not go on";
   Settings expected;
   expected.listingFilePath = "C:\\Family\\tree_listing.txt";  // set by the listing box itself, not by OK
-  EXPECT_EQ(settingsOf(*Form1), expected);
+  EXPECT_EQ(settings(), expected);
+
+  ui.click("btnOK");
+  ASSERT_TRUE(showDialog().has_value()) << "the next run's dialog answers again";
   EXPECT_TRUE(ui.shown(ui::Shown::Kind::MessageBox).empty()) << "no message on the way out";
 }
 
 // --- The listing file ---
 
 TEST_F(OptionsDialog, ListingFileTurnsPackingOffAndBackOn) {
-  Form1->databasePath = "C:\\Family\\tree.paf";
+  databasePath = "C:\\Family\\tree.paf";
   const std::string listing = "C:\\Family\\tree_listing.txt";
 
   ui.click("cbToFile").closeBox();
   showDialog();
   const TOptionForm& dialog = *OptionForm;
   EXPECT_EQ(dialog.ebListingFilePath->text(), listing);
-  EXPECT_EQ(Form1->listingFilePath, listing);
+  EXPECT_EQ(OptionForm->settings().listingFilePath, listing);
   EXPECT_EQ(dialog.SaveDialog1->fileName(), listing);
   EXPECT_TRUE(dialog.ebListingFilePath->enabled());
   EXPECT_TRUE(dialog.btnBrowseListing->enabled());
@@ -235,7 +224,7 @@ TEST_F(OptionsDialog, ListingFileTurnsPackingOffAndBackOn) {
 
   ui.click("btnOK");
   showDialog();
-  EXPECT_EQ(settingsOf(*Form1), (Settings{true, true, listing, false, false, true, false, false, "", false, false}));
+  EXPECT_EQ(settings(), (Settings{true, true, listing, false, false, true, false, false, "", false, false}));
 
   ui.click("cbToFile").click("btnOK");
   showDialog();
@@ -249,7 +238,7 @@ TEST_F(OptionsDialog, ListingFileTurnsPackingOffAndBackOn) {
   EXPECT_TRUE(dialog.rbSelfEx->enabled());
   Settings expected = kFirstRunDefaults;
   expected.listingFilePath = listing;  // unchecking the box keeps the path it set
-  EXPECT_EQ(settingsOf(*Form1), expected);
+  EXPECT_EQ(settings(), expected);
 }
 
 TEST_F(OptionsDialog, ListingFileIsNamedAfterTheDatabaseInItsFolder) {
@@ -269,12 +258,11 @@ TEST_F(OptionsDialog, ListingFileIsNamedAfterTheDatabaseInItsFolder) {
       {"tree", "tree_listing.txt"},
   };
   for (const Case& c : cases) {
-    Form1->databasePath = c.databasePath;
-    Form1->listingFilePath.clear();
+    databasePath = c.databasePath;
     OptionForm->cbToFile->setChecked(false);
     ui.click("cbToFile").closeBox();
     showDialog();
-    EXPECT_EQ(Form1->listingFilePath, c.listing) << c.databasePath;
+    EXPECT_EQ(OptionForm->settings().listingFilePath, c.listing) << c.databasePath;
     EXPECT_EQ(OptionForm->ebListingFilePath->text(), c.listing) << c.databasePath;
     EXPECT_EQ(OptionForm->SaveDialog1->fileName(), c.listing) << c.databasePath;
   }
@@ -301,7 +289,7 @@ TEST_F(OptionsDialog, ListingBoxShowsThePathThatIsUsed) {
       {"typed, then browse confirmed", "D:\\typed.txt", true, "D:\\out.txt", "D:\\out.txt", "D:\\typed.txt"},
   };
   for (const Case& c : cases) {
-    Form1->databasePath = "C:\\Family\\tree.paf";
+    databasePath = "C:\\Family\\tree.paf";
     OptionForm->cbToFile->setChecked(false);
     ui.click("cbToFile");
     if (c.typed) ui.type("ebListingFilePath", *c.typed);
@@ -313,10 +301,10 @@ TEST_F(OptionsDialog, ListingBoxShowsThePathThatIsUsed) {
     const std::size_t dialogsBefore = ui.shown(ui::Shown::Kind::SaveDialog).size();
     showDialog();
 
-    EXPECT_EQ(Form1->listingFilePath, c.listing) << c.what;
+    EXPECT_EQ(OptionForm->settings().listingFilePath, c.listing) << c.what;
     EXPECT_EQ(OptionForm->ebListingFilePath->text(), c.listing) << c.what;
     EXPECT_TRUE(OptionForm->cbToFile->checked()) << c.what;
-    EXPECT_TRUE(Form1->toFile) << c.what;
+    EXPECT_TRUE(OptionForm->settings().toFile) << c.what;
 
     const std::vector<ui::Shown> dialogs = ui.shown(ui::Shown::Kind::SaveDialog);
     ASSERT_EQ(dialogs.size(), dialogsBefore + (c.browse ? 1 : 0)) << c.what;
@@ -337,7 +325,7 @@ TEST_F(OptionsDialog, OtherDrivesWithoutLettersKeepsTheDialogOpen) {
   showDialog();
   Settings before = kFirstRunDefaults;
   before.bruteForce = true;
-  ASSERT_EQ(settingsOf(*Form1), before);
+  ASSERT_EQ(settings(), before);
 
   ui.click("cbListOnly").click("cbOtherDrives").click("btnOK").press(vcl::IDOK);
   ui.closeBox();  // the dialog is still there after the message
@@ -347,7 +335,7 @@ TEST_F(OptionsDialog, OtherDrivesWithoutLettersKeepsTheDialogOpen) {
   EXPECT_EQ(boxes[0].caption, "Whoops!");
   EXPECT_EQ(boxes[0].text, "Search Other Drives was specified but\nno other drive letters supplied.");
   EXPECT_EQ(boxes[0].buttons, vcl::MB_OK);
-  EXPECT_EQ(settingsOf(*Form1), before) << "nothing copied";
+  EXPECT_EQ(settings(), before) << "nothing copied";
 }
 
 TEST_F(OptionsDialog, DriveLettersAreCopiedAsTypedWhetherOrNotUsed) {
@@ -365,8 +353,8 @@ TEST_F(OptionsDialog, DriveLettersAreCopiedAsTypedWhetherOrNotUsed) {
     OptionForm->cbOtherDrives->setChecked(c.otherDrives);
     ui.type("ebOtherDrives", c.letters).click("btnOK");
     showDialog();
-    EXPECT_EQ(Form1->otherDrives, c.otherDrives) << c.letters;
-    EXPECT_EQ(Form1->otherDriveLetters, c.letters);
+    EXPECT_EQ(OptionForm->settings().otherDrives, c.otherDrives) << c.letters;
+    EXPECT_EQ(OptionForm->settings().otherDriveLetters, c.letters);
   }
   EXPECT_TRUE(ui.shown(ui::Shown::Kind::MessageBox).empty());
 }
@@ -383,8 +371,8 @@ TEST_F(OptionsDialog, ArchiveKindIsGreyedWithoutArchiveAndStillCopied) {
     showDialog();
     EXPECT_FALSE(OptionForm->rbZip->enabled()) << c.kind;
     EXPECT_FALSE(OptionForm->rbSelfEx->enabled()) << c.kind;
-    EXPECT_FALSE(Form1->createArchive) << c.kind;
-    EXPECT_EQ(Form1->selfExtracting, c.selfExtracting) << c.kind;
+    EXPECT_FALSE(OptionForm->settings().createArchive) << c.kind;
+    EXPECT_EQ(OptionForm->settings().selfExtracting, c.selfExtracting) << c.kind;
   }
 
   // The listing box turned on while the archive is already off: the box does not change, so
@@ -398,8 +386,8 @@ TEST_F(OptionsDialog, ArchiveKindIsGreyedWithoutArchiveAndStillCopied) {
   showDialog();
   EXPECT_TRUE(OptionForm->rbZip->enabled());
   EXPECT_TRUE(OptionForm->rbSelfEx->enabled());
-  EXPECT_TRUE(Form1->createArchive);
-  EXPECT_TRUE(Form1->selfExtracting);
+  EXPECT_TRUE(OptionForm->settings().createArchive);
+  EXPECT_TRUE(OptionForm->settings().selfExtracting);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The packing run from the options dialog to its end, with every message it shows.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/PackerTexts.h"
 #include "platform/File.h"
 #include "platform/Installed.h"
@@ -37,7 +41,7 @@ TEST_F(PackingRunTest, OnlyFoundFilesEndWithDone) {
   EXPECT_EQ(form_->Memo1->text(), "Photos\\me.jpg\n.\\Photos\\me.jpg\n");
   EXPECT_EQ(lastMessage().caption, "-");
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_TRUE(form_->normalizePaths);
+  EXPECT_TRUE(form_->run().settings.normalizePaths);
   EXPECT_TRUE(ui_.unusedSteps().empty());
 }
 
@@ -103,30 +107,94 @@ TEST_F(PackingRunTest, UnwritableListingPathIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(boxes[1].text, "Done!");
 }
 
+// Every end of a run, also those where the program used to end, leaves the window open and
+// idle: the menus on, the run's listing in the memo, and the status line saying how it ended.
+// The exit status is the one the program ends with when it is closed then.
+struct RunEndCase {
+  const char* name;
+  std::vector<std::string> links;
+  std::vector<std::string> files;
+  std::function<void(ui::TestBackend&)> answers;
+  int status;  // as run() gives it: -1 where the program never ended
+  const char* statusLine;
+  const char* memo;  // nullptr: the memo as it was before the run
+};
+
+class RunEndTest : public PackingRunTest, public ::testing::WithParamInterface<RunEndCase> {};
+
+TEST_P(RunEndTest, LeavesTheWindowIdleWithItsListingAndStatus) {
+  const RunEndCase& c = GetParam();
+  for (const std::string& file : c.files) addFile(file);
+  installFamily(familyLinking(c.links));
+  form_->show();
+  c.answers(ui_);
+  const std::string memoBefore = form_->Memo1->text();
+  EXPECT_EQ(run(), c.status);
+  EXPECT_TRUE(ui_.unusedSteps().empty());
+  EXPECT_TRUE(form_->visible());
+  EXPECT_TRUE(form_->File1->enabled());
+  EXPECT_TRUE(form_->Help1->enabled());
+  EXPECT_FALSE(form_->Timer1->enabled());
+  EXPECT_EQ(form_->Label2->caption(), c.statusLine);
+  EXPECT_EQ(form_->Memo1->text(), c.memo != nullptr ? c.memo : memoBefore);
+
+  // The idle window starts the next run as File > Open would.
+  ui_.click("btnCancel");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(form_->Label2->caption(), texts::kStatusOptionsCancelled);
+}
+
+const RunEndCase kRunEnds[] = {
+    {"OptionsCancelled", {"Photos\\me.jpg"}, {"C:\\Family\\Photos\\me.jpg"},
+     [](ui::TestBackend& ui) { ui.click("btnCancel"); }, 0, texts::kStatusOptionsCancelled, nullptr},
+    {"NothingToDo", {}, {}, [](ui::TestBackend& ui) { ui.click("btnOK").press(vcl::IDOK); }, 0,
+     texts::kStatusNothingToDo, " -- none found -- \n"},
+    {"GuideMeCancelled", {"Photos\\gone.jpg"}, {},
+     [](ui::TestBackend& ui) { ui.click("cbCreateArchive").click("btnOK").press(vcl::IDCANCEL); }, 0,
+     texts::kStatusGuideMeCancelled,
+     "\nThe following multimedia files were\nnot found.\n\nPhotos\\gone.jpg\n referenced from Rin 1;\n"},
+    {"Done", {"Photos\\me.jpg"}, {"C:\\Family\\Photos\\me.jpg"},
+     [](ui::TestBackend& ui) { ui.click("cbCreateArchive").click("cbSearchAndRescue").click("btnOK").press(vcl::IDOK); },
+     -1, texts::kStatusDone, "Photos\\me.jpg\n"},
+    {"Problem", {"D:\\Pics\\a.jpg"}, {"D:\\Pics\\a.jpg"},
+     [](ui::TestBackend& ui) { ui.click("btnOK").press(vcl::IDOK); }, -1, texts::kStatusOutside, "D:\\Pics\\a.jpg\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, RunEndTest, ::testing::ValuesIn(kRunEnds),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
 struct DatabaseErrorCase {
   const char* name;
   const char* path;
+  const char* status;  // the status line: the file and why it could not be read
 };
 
 class DatabaseErrorTest : public PackingRunTest, public ::testing::WithParamInterface<DatabaseErrorCase> {};
 
-TEST_P(DatabaseErrorTest, ShowsTheErrorAndClosesTheMainWindow) {
+// The window used to close here; it stays, idle, and says why; the program's status is 0.
+TEST_P(DatabaseErrorTest, ShowsTheErrorAndLeavesTheWindowIdle) {
   installFamily(familyLinking({}));
   addFile("C:\\Family\\tree.ged", "0 HEAD\n1 SOUR PAF\n0 TRLR\n");
   PafBuilder empty;  // no individual at all
   empty.build().writeTo(prefix_.host("C:\\Family\\empty.paf"));
   form_->show();
   ui_.click("btnOK").press(vcl::IDOK);
-  EXPECT_EQ(run(GetParam().path), -1);
+  EXPECT_EQ(run(GetParam().path), 0);
   EXPECT_EQ(lastMessage().caption, "Error");
   EXPECT_EQ(lastMessage().text, kDatabaseError);
-  EXPECT_FALSE(form_->visible());
+  EXPECT_TRUE(form_->visible());
+  EXPECT_EQ(form_->Label2->caption(), GetParam().status);
+  EXPECT_TRUE(form_->File1->enabled());
 }
 
 const DatabaseErrorCase kDatabaseErrors[] = {
-    {"Absent", "C:\\Family\\nothere.paf"},
-    {"Gedcom", "C:\\Family\\tree.ged"},
-    {"NoIndividuals", "C:\\Family\\empty.paf"},
+    {"Absent", "C:\\Family\\nothere.paf",
+     "Stopped: Corvane could not read C:\\Family\\nothere.paf: it could not be opened (not there, no access, or open "
+     "in another program)."},
+    {"Gedcom", "C:\\Family\\tree.ged",
+     "Stopped: Corvane could not read C:\\Family\\tree.ged: it ends before its header does."},
+    {"NoIndividuals", "C:\\Family\\empty.paf",
+     "Stopped: Corvane could not read C:\\Family\\empty.paf: it has no individuals yet."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DatabaseErrorTest, ::testing::ValuesIn(kDatabaseErrors),
@@ -157,7 +225,7 @@ TEST_F(PackingRunTest, OptionsCancelEndsWithStatusZeroBeforeOpening) {
   installFamily(familyLinking({}));
   ui_.click("btnCancel");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(form_->database, nullptr);
+  EXPECT_EQ(form_->run().database, nullptr);
 }
 
 TEST_F(PackingRunTest, ClosingTheOptionsWithTheCloseBoxRunsWithTheSettingsAsTheyWere) {
@@ -176,7 +244,7 @@ TEST_F(PackingRunTest, LongDatabasePathIsOpenedWhole) {
   ui_.press(vcl::IDOK);
   run(folder + "tree.paf");
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_EQ(form_->databaseFolder, folder);
+  EXPECT_EQ(form_->run().databaseFolder, folder);
 }
 
 }  // namespace

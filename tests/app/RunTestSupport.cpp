@@ -5,23 +5,26 @@ namespace {
 }  // namespace
 
 RunTest::RunTest() : options_(new TOptionForm(nullptr)), previousHook_(platform::setEndProcessHook(throwProcessEnded)) {
-  OptionForm = options_;
+  form_->optionsDialog = options_;
 }
 
 RunTest::~RunTest() {
   platform::setEndProcessHook(previousHook_);
-  OptionForm = nullptr;
+  form_->optionsDialog = nullptr;
   delete options_;
 }
 
 int RunTest::run(const std::string& path) {
-  form_->databasePath = path;
+  form_->run().forgetLastRunEnd();
   try {
-    form_->packDatabase();
+    form_->packDatabase(path);
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process with status " << ended.status;
     return ended.status;
   }
-  return -1;
+  if (form_->run().lastRunEnd().kind != RunOutcome::Kind::kEndProgram) return -1;
+  EXPECT_EQ(form_->run().exitStatus(), form_->run().lastRunEnd().exitStatus);
+  return form_->run().lastRunEnd().exitStatus;
 }
 
 ui::Shown RunTest::lastMessage() const {

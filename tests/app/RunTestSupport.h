@@ -24,7 +24,9 @@ class RunTest : public FamilyTest {
   void installFamily(const PafImage& image) { install(image); }
 
   // Picks C:\Family\tree.paf as File > Open would, and runs. Returns the exit status when the
-  // run ended the process, -1 when it returned.
+  // run ended where the program used to end (the window stays now, and the status is kept for
+  // the program's end), -1 when it ended otherwise. Fails the test when the run ended the
+  // process.
   int run(const std::string& path = "C:\\Family\\tree.paf");
 
   // The last message box shown.

@@ -53,8 +53,8 @@ TEST_P(StoppedSearchTest, KeepsTheRepairsMadeAndReportsTheRestMissing) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Some files could not be found.");
   EXPECT_EQ(boxes[1].text, "Done!");
-  EXPECT_EQ(pathsOf(form_->foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Album\\aaa.jpg"}));
-  EXPECT_EQ(pathsOf(form_->missingList), (std::vector<std::string>{"Photos\\zzz.jpg"}));
+  EXPECT_EQ(pathsOf(form_->run().foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Album\\aaa.jpg"}));
+  EXPECT_EQ(pathsOf(form_->run().missingList), (std::vector<std::string>{"Photos\\zzz.jpg"}));
   EXPECT_TRUE(form_->visible()) << "the close box stopped the search, not the program";
 
   // Nothing of the search is left on the window; its menus work again.

@@ -58,6 +58,16 @@ TEST_F(ConsoleRun, OptionsCancelledShowsNothingMore) {
   EXPECT_EQ(result.output.find("message box"), std::string::npos) << result.output;
 }
 
+// Enter in the options dialog presses OK, its default button, whatever was toggled before.
+TEST_F(ConsoleRun, EnterInTheOptionsPressesOk) {
+  addFile("C:\\Family\\Photos\\me.jpg", "photo");
+  install(familyLinking({"Photos\\me.jpg"}));
+  const corvane::testing::ToolRun result = run("C:\\Family\\tree.paf", "6\n11\n\n");
+  EXPECT_EQ(result.output.find("no default button"), std::string::npos) << result.output;
+  ASSERT_TRUE(shows(result.output, "message box: -\n| Done!\n")) << result.output;
+  EXPECT_GT(result.output.find("end of input"), result.output.find("| Done!")) << "Enter itself pressed OK";
+}
+
 TEST_F(ConsoleRun, NoListingFileWhenThereIsNothingToList) {
   install(familyLinking({}));
   run("C:\\Family\\tree.paf", "2\nOK\n");
@@ -84,8 +94,9 @@ int g_heldOpen = -1;  // another writer's descriptor, closed after the run
 
 class BadDatabaseTest : public ConsoleRun, public ::testing::WithParamInterface<BadDatabaseCase> {};
 
-// The database error, then the program ends when the message is closed.
-TEST_P(BadDatabaseTest, GivesTheDatabaseErrorAndEnds) {
+// The database error; the window stays, and the console offers its menu again, which the end
+// of input closes with status 0.
+TEST_P(BadDatabaseTest, GivesTheDatabaseErrorAndOffersTheMenuAgain) {
   // A Linux process's open is no writer to Windows share modes; under wine64 the second writer
   // is another Corvane (tests/windows/two_corvanes.sh).
   if (kWindowsPrograms && std::string(GetParam().name) == "HeldOpenForWriting")
@@ -100,7 +111,11 @@ TEST_P(BadDatabaseTest, GivesTheDatabaseErrorAndEnds) {
                     "| 1- You have this same datafile still open in PAF.\n|     (You need to shut down PAF before you run\n"
                     "|       this program.)\n| 2- This is an empty data file - no individuals added yet.\n"
                     "|            or\n| 3- Your file is corrupted.  Try PAFs Error Check/Correction\n"));
-  EXPECT_EQ(result.output.find("window: ", result.output.find("message box: Error")), std::string::npos);
+  const std::size_t error = result.output.find("message box: Error");
+  EXPECT_NE(result.output.find("? command: ", error), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("| Stopped: Corvane could not read " + std::string(GetParam().database), error),
+            std::string::npos)
+      << result.output;
 }
 
 const BadDatabaseCase kBadDatabases[] = {

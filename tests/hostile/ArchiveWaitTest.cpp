@@ -92,10 +92,10 @@ TEST_P(ArchiveWaitTest, CloseBoxAsksWhetherToStopTheArchive) {
 
   if (GetParam().batchEndsWhileAsked) {
     // The user answers late: the batch has finished, its report not yet given.
-    while (!form_->archiveBatchFinished() && std::chrono::steady_clock::now() < until) {
+    while (!form_->run().archiveBatchFinished() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(form_->archiveBatchFinished());
+    ASSERT_TRUE(form_->run().archiveBatchFinished());
   }
   ui_.press(GetParam().button);
   if (GetParam().batchEndsWhileAsked) ui_.press(vcl::IDOK);  // Done

@@ -199,9 +199,9 @@ TEST_F(BackupUndoTest, WithoutABackupTheDatabaseIsUnchangedAndTheUserIsTold) {
         << boxes[0].text;
     EXPECT_EQ(boxes[1].text, "Done!");
     // The link that could not be rewritten is listed under its old path; nothing was repaired.
-    EXPECT_EQ(pathsOf(form_->foundList),
+    EXPECT_EQ(pathsOf(form_->run().foundList),
               (std::vector<std::string>{"C:\\Family\\Photos\\a.jpg", ".\\Photos\\e.jpg"}));
-    EXPECT_EQ(pathsOf(form_->missingList), std::vector<std::string>{"Photos\\old\\b.jpg"});
+    EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{"Photos\\old\\b.jpg"});
     EXPECT_FALSE(isThere(prefix_.host(std::string(kBackup) + ".partial")));
     EXPECT_FALSE(isThere(prefix_.host(kJournal)));
     std::filesystem::remove_all(prefix_.host(kBackup));

@@ -162,10 +162,12 @@ TEST_P(DamagedFileTest, EndsAsTheUserIsToldAndLeavesTheFileAlone) {
   EXPECT_TRUE(ui_.unusedSteps().empty());
   switch (row.ending) {
     case Ending::kDatabaseError:
-      EXPECT_EQ(status, -1);
+      EXPECT_EQ(status, 0);
       EXPECT_EQ(lastMessage().caption, "Error");
       EXPECT_EQ(lastMessage().text, texts::kDatabaseError);
-      EXPECT_FALSE(form_->visible());
+      EXPECT_TRUE(form_->visible()) << "the window stays, idle";
+      EXPECT_EQ(form_->Label2->caption().rfind(texts::kStatusDatabaseStart + std::string("C:\\Family\\tree.paf: "), 0), 0u)
+          << form_->Label2->caption();
       break;
     case Ending::kNothingFound:
       EXPECT_EQ(status, 0);
@@ -175,8 +177,8 @@ TEST_P(DamagedFileTest, EndsAsTheUserIsToldAndLeavesTheFileAlone) {
     case Ending::kDone:
       EXPECT_EQ(status, -1);
       EXPECT_EQ(lastMessage().text, "Done!");
-      EXPECT_EQ(pathsOf(form_->foundList), row.found);
-      EXPECT_EQ(pathsOf(form_->missingList), row.missing);
+      EXPECT_EQ(pathsOf(form_->run().foundList), row.found);
+      EXPECT_EQ(pathsOf(form_->run().missingList), row.missing);
       EXPECT_NE(form_->Memo1->text().find(row.memoHas), std::string::npos) << form_->Memo1->text();
       break;
   }
@@ -245,8 +247,8 @@ TEST_P(DamagedTreeRunTest, RewriteEndsAndNoOtherPathChanges) {
   EXPECT_EQ(run(), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the run took too long";
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_EQ(pathsOf(form_->foundList), (std::vector<std::string>{".\\Photos\\found.jpg", "Photos\\wedding.jpg"}));
-  EXPECT_EQ(pathsOf(form_->missingList), std::vector<std::string>{"Photos\\gone.jpg"});
+  EXPECT_EQ(pathsOf(form_->run().foundList), (std::vector<std::string>{".\\Photos\\found.jpg", "Photos\\wedding.jpg"}));
+  EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{"Photos\\gone.jpg"});
   const std::string now = databaseBytes();
   for (TextId id = 1; id <= 8; ++id) {
     const std::int64_t at = image.textOffset(id);

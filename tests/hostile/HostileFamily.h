@@ -32,8 +32,8 @@ Family buildFamily(Layout layout = Layout::kTextsLast);
 
 // How a run ends, as the user sees it.
 enum class Ending {
-  kDatabaseError,  // the "An error has occurred." box, then the main window closes
-  kNothingFound,   // " -- none found -- ", the "All Done" box, the process ends with status 0
+  kDatabaseError,  // the "An error has occurred." box; the window stays, saying why (status 0)
+  kNothingFound,   // " -- none found -- ", the "All Done" box (status 0)
   kDone,           // the lists in the main window and "Done!"
 };
 

@@ -66,13 +66,13 @@ class LinkRunTest : public hostile::HostileRunTest {
     const ui::Shown box = lastMessage();
     if (ending == "Problem!") {
       EXPECT_EQ(box.caption, "Problem!") << box.text;
-      EXPECT_TRUE(form_->outsideList != nullptr && form_->outsideList->hasEntries());
+      EXPECT_TRUE(form_->run().outsideList != nullptr && form_->run().outsideList->hasEntries());
     } else {
       EXPECT_EQ(box.text, "Done!");
-      EXPECT_EQ(form_->outsideList, nullptr) << form_->outsideList->path.cStr();
+      EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
     }
-    delete form_->database;  // lets the file go, so that it can be read afresh
-    form_->database = nullptr;
+    delete form_->run().database;  // lets the file go, so that it can be read afresh
+    form_->run().database = nullptr;
     FileList::setDatabase(nullptr);
     EXPECT_EQ(firstPathOnDisk(), firstAfter);
   }
@@ -161,7 +161,7 @@ TEST_P(LinkedFamilyRun, FileWhoseRealPlaceIsOutsideIsAProblem) {
   installFamily(b.build());
   expectRunEnds(row.ending, row.firstAfter);
   if (std::string(row.ending) == "Problem!") {
-    EXPECT_EQ(pathsOf(form_->outsideList), std::vector<std::string>{row.first});
+    EXPECT_EQ(pathsOf(form_->run().outsideList), std::vector<std::string>{row.first});
   }
 }
 
@@ -186,9 +186,9 @@ TEST_F(LinkedFamilyTest, DiskSearchPassesOverANamesakeThatLeadsOut) {
 
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(lastMessage().text, "Done!") << lastMessage().caption;
-  EXPECT_EQ(pathsOf(form_->missingList), std::vector<std::string>{"Old\\grandpa.jpg"});
-  delete form_->database;
-  form_->database = nullptr;
+  EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{"Old\\grandpa.jpg"});
+  delete form_->run().database;
+  form_->run().database = nullptr;
   FileList::setDatabase(nullptr);
   EXPECT_EQ(firstPathOnDisk(), "Old\\grandpa.jpg");
 }
@@ -207,7 +207,7 @@ TEST_F(LinkedFamilyTest, SecondPathRewriteIsJournalled) {
 
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(lastMessage().text, "Done!");
-  EXPECT_EQ(pathsOf(form_->foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Photos\\b.jpg"}));
+  EXPECT_EQ(pathsOf(form_->run().foundList), (std::vector<std::string>{"Photos\\me.jpg", ".\\Photos\\b.jpg"}));
   const std::string journal = fileBytes("C:\\Family\\tree (changed by Corvane).txt");
   EXPECT_NE(journal.find("Link 1 (its second path), referenced from Rin 1;\r\n"
                          "  was: c:\\family\\Photos\\b.jpg\r\n"
@@ -259,7 +259,7 @@ TEST_F(RewriteOnAFullDisk, LinkStaysFoundAtItsOldPathAndTheFailureIsReported) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().caption, "Whoops!");
     EXPECT_EQ(boxes.back().text, failed);
-    EXPECT_EQ(pathsOf(form_->foundList), std::vector<std::string>{"C:\\Family\\Photos\\me.jpg"});
+    EXPECT_EQ(pathsOf(form_->run().foundList), std::vector<std::string>{"C:\\Family\\Photos\\me.jpg"});
     platform::setWriteFaultHook({});
   }
 }

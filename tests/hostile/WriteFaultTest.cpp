@@ -131,7 +131,7 @@ TEST_F(WriteFaultTest, EveryFailingWriteIsReportedAndTheNextRunFinishesTheJob) {
       const Outcome next = runFailingAt(0, fault);
       EXPECT_EQ(next.boxes.back().text, "Done!");
       EXPECT_TRUE(next.scriptUsedUp);
-      EXPECT_EQ(pathsOf(form_->missingList), std::vector<std::string>{});
+      EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{});
       expectEveryLink(image, true);
       if (HasFailure()) return;
     }

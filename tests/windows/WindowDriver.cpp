@@ -17,6 +17,8 @@
 //                                status 4)
 //   unwrapped CAPTION            every line of the message box's text shows whole, none
 //                                broken in two (else status 5)
+//   fits CAPTION CONTROL         the check box's caption shows whole on one line, inside the
+//                                box and the form (else status 5)
 //   keys CAPTION KEYS            keys typed into the window, as the keyboard gives them:
 //                                "ctrl+o", "F1", "alt+f" (a letter, digit or F1 to F12, after
 //                                any of ctrl+, shift+, alt+)
@@ -192,6 +194,28 @@ bool textUnwrapped(HWND box, std::string* measures) {
   return needed.right <= place.right && needed.bottom <= place.bottom;
 }
 
+// Whether a check box's caption, on one line after its mark, fits inside the box and the box
+// inside its form's client area.
+bool checkBoxCaptionFits(HWND form, HWND box, std::string* measures) {
+  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(GetWindowTextW(box, caption.data(), static_cast<int>(caption.size()))));
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, 0, 0};
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  const int mark = GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) * 2;
+  RECT place;
+  GetWindowRect(box, &place);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+  RECT client;
+  GetClientRect(form, &client);
+  *measures = "needs " + std::to_string(mark + needed.right) + ", has " + std::to_string(place.right - place.left) +
+              ", ends at " + std::to_string(place.right) + " of " + std::to_string(client.right);
+  return mark + needed.right <= place.right - place.left && place.right <= client.right;
+}
+
 std::wstring requestFile(const std::string& name) { return g_driver.folder + wide(name) + L".shot-request"; }
 
 // One step, when its window is there; false while it waits.
@@ -273,6 +297,17 @@ bool act(const Step& step) {
     std::string measures;
     if (!textUnwrapped(window, &measures)) {
       note("FAILED: the text of " + step.caption + " does not fit unwrapped: " + measures);
+      ExitProcess(5);
+    }
+    note("fits: " + measures);
+    return true;
+  }
+  if (step.verb == "fits") {
+    HWND control = controlOn(window, step.argument);
+    if (control == nullptr) return false;
+    std::string measures;
+    if (!checkBoxCaptionFits(window, control, &measures)) {
+      note("FAILED: the caption of " + step.argument + " is cut: " + measures);
       ExitProcess(5);
     }
     note("fits: " + measures);

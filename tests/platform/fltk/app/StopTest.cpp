@@ -35,6 +35,11 @@
 
 namespace {
 
+// The windows main makes and wires, as the tests make them.
+TForm1* Form1 = nullptr;
+TOptionForm* OptionForm = nullptr;
+
+
 namespace fs = std::filesystem;
 using corvane::testing::findWindow;
 using corvane::testing::Script;
@@ -134,6 +139,7 @@ TEST_F(Stopping, SearchShowsItsCountsAndEscapeStopsIt) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
   int dark = 0;
   bool menuDuringSearch = true;
 
@@ -163,8 +169,8 @@ TEST_F(Stopping, SearchShowsItsCountsAndEscapeStopsIt) {
 
   EXPECT_GT(dark, 50) << "the counts are drawn";
   EXPECT_FALSE(menuDuringSearch) << "no second run can start inside the search";
-  ASSERT_NE(Form1->missingList, nullptr);
-  EXPECT_EQ(Form1->missingList->path.cStr(), std::string("Old\\far.jpg")) << "the search stopped before it";
+  ASSERT_NE(Form1->run().missingList, nullptr);
+  EXPECT_EQ(Form1->run().missingList->path.cStr(), std::string("Old\\far.jpg")) << "the search stopped before it";
 }
 
 TEST_F(Stopping, ArchiveBeingWrittenIsSaidAndTheCloseBoxStopsIt) {
@@ -182,6 +188,7 @@ TEST_F(Stopping, ArchiveBeingWrittenIsSaidAndTheCloseBoxStopsIt) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
   const std::string said = std::string(texts::kWritingArchive) + "C:\\Family\\tree.zip";
 
   Script script(60.0);

@@ -33,6 +33,11 @@
 
 namespace {
 
+// The windows main makes and wires, as the tests make them.
+TForm1* Form1 = nullptr;
+TOptionForm* OptionForm = nullptr;
+
+
 using corvane::testing::findWidget;
 using corvane::testing::findWindow;
 using corvane::testing::Script;
@@ -115,6 +120,8 @@ void expectCaptionedPlace(Fl_Button* button, const Place& p) {
   EXPECT_GE(button->w(), p.w) << p.what;
   EXPECT_EQ(button->h(), p.h) << p.what;
   EXPECT_TRUE(corvane::testing::captionInside(*button)) << p.what;
+  ASSERT_NE(button->window(), nullptr) << p.what;
+  EXPECT_LE(button->x() + button->w(), button->window()->w()) << p.what << ": the caption is cut at the form's edge";
 }
 
 void expectPlace(Fl_Widget* widget, const Place& p) {
@@ -150,7 +157,7 @@ void checkMainWindow(Fl_Window& window) {
 void checkOptionsDialog(Fl_Window& window) {
   EXPECT_EQ(window.x(), 192);
   EXPECT_EQ(window.y(), 114);
-  EXPECT_EQ(window.w(), 514 - 8);
+  EXPECT_EQ(window.w(), 600 - 8);
   EXPECT_EQ(window.h(), 421 - 8 - 19);
   const struct {
     const char* caption;
@@ -163,7 +170,7 @@ void checkOptionsDialog(Fl_Window& window) {
       {"Search entire disk to find missing files.", {"cbBruteForce", 56, 200, 225, 17}},
       {"Search other drives too (besides C:)", {"cbOtherDrives", 88, 248, 201, 17}},
       {"If a file by the same name (but different folder) is known use known file for unknown file.",
-       {"cbCopyIfKnown", 56, 176, 441, 17}},
+       {"cbCopyIfKnown", 56, 176, 520, 17}},
       {"Create Archive file", {"cbCreateArchive", 40, 272, 129, 17}},
   };
   for (const auto& c : checks) expectCaptionedPlace(findWidget<Fl_Check_Button>(window, c.caption), c.place);
@@ -215,6 +222,7 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script
@@ -264,7 +272,7 @@ TEST_F(WholeRun, OpenOptionsSearchDoneAndExit) {
   EXPECT_TRUE(script.finished()) << script.waitingFor();
   EXPECT_TRUE(application.terminated());
 
-  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\Family\\tree.paf");
   // While the search ran, the memo listed the found file, then the missing one.
   EXPECT_EQ(watching.memoDuringSearch,
             "Photos\\me.jpg\n\nThe following multimedia files were\nnot found.\n\nPhotos\\gone.jpg\n referenced from Rin 1;\n");
@@ -283,6 +291,7 @@ TEST_F(WholeRun, KeysOpenAboutAndExit) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script.key(kMainTitle, FL_F + 1)
@@ -310,12 +319,14 @@ TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
   const std::string photos = prefix_.host("C:\\Family\\Photos").string();
 
   Script script;
   script.drop(kMainTitle, 100, 150, "file://" + prefix_.host("C:\\Family\\tree.paf").string() + "\r\n")
       .click("Options", "Create Archive file")
-      .click("Options", "OK")
+      // Enter, the focus on a check box: OK is the default button.
+      .key("Options", FL_Enter, 0, "\r")
       .step("Guide Me", [] { return findWindow("Guide Me") != nullptr; },
             [] { EXPECT_TRUE(corvane::testing::screenshot(*findWindow("Guide Me"), shot("guide-me.png"))); })
       .click("Guide Me", "OK")
@@ -341,7 +352,7 @@ TEST_F(WholeRun, DroppedDatabaseAndGuideMesDialog) {
     FAIL() << "the process ended with status " << ended.status << " at: " << script.waitingFor();
   }
   EXPECT_TRUE(script.finished()) << script.waitingFor();
-  EXPECT_EQ(Form1->databasePath, "C:\\Family\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\Family\\tree.paf");
   EXPECT_EQ(Form1->OpenDialog1->title(), texts::kOpenTitle) << "File > Open asks under its own title again";
   Form1 = nullptr;
   OptionForm = nullptr;
@@ -362,6 +373,7 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
   application.initialize();
   application.createForm(Form1);
   application.createForm(OptionForm);
+  Form1->optionsDialog = OptionForm;
 
   Script script;
   script
@@ -377,17 +389,30 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
             })
       .pick(kMainTitle, {"&File", "&C:\\A && B\\tree.paf"})
       .click("Options", "OK")
-      .click("All Done", "OK");
+      .click("All Done", "OK")
+      // Where the program used to end, the window stays, idle, and says how the run ended.
+      .step("the idle window after \"All Done\"",
+            [] { return findWindow(kMainTitle) != nullptr && findWindow("All Done") == nullptr; },
+            [] {
+              Fl_Window& window = *findWindow(kMainTitle);
+              EXPECT_TRUE(window.visible());
+              EXPECT_NE(findWidget<Fl_Box>(window, texts::kStatusNothingToDo), nullptr) << "the status line";
+              EXPECT_TRUE(widgetsOf<Fl_Menu_Bar>(window).at(0)->active());
+              EXPECT_TRUE(corvane::testing::screenshot(window, shot("main-window-idle-after-all-done.png")));
+            })
+      .key(kMainTitle, 'q', FL_CTRL);
   script.start();
   int status = -1;
   try {
     application.run();
+    status = Form1->run().exitStatus();
   } catch (const ProcessEnded& ended) {
+    ADD_FAILURE() << "the run ended the process";
     status = ended.status;
   }
   EXPECT_TRUE(script.finished()) << script.waitingFor();
   EXPECT_EQ(status, 0) << "the run ends with \"All Done\", not with the database error";
-  EXPECT_EQ(Form1->databasePath, "C:\\A & B\\tree.paf");
+  EXPECT_EQ(Form1->run().databasePath, "C:\\A & B\\tree.paf");
   Form1 = nullptr;
   OptionForm = nullptr;
 }
