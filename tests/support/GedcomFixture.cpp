@@ -24,6 +24,22 @@ std::vector<char32_t> codePoints(std::string_view text) {
   return out;
 }
 
+// Text in an 8-bit set that keeps ASCII as it is, each letter beyond it from the set's table.
+template <typename Table>
+std::string byTable(std::string_view text, const Table& letters, const char* set) {
+  std::string out;
+  for (const char32_t cp : codePoints(text)) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const auto found = letters.find(cp);
+    if (found == letters.end()) throw std::runtime_error(std::string("GedcomBuilder: no ") + set + " form for a letter");
+    out += found->second;
+  }
+  return out;
+}
+
 // ANSEL for the letters the fixtures use: spacing letters, and accented letters as a combining
 // mark byte followed by the base letter.
 std::string toAnsel(std::string_view text) {
@@ -35,17 +51,7 @@ std::string toAnsel(std::string_view text) {
       {0x00F8, "\xB2"},     {0x00D8, "\xA2"},     {0x0141, "\xA1"},     {0x0142, "\xB1"},
       {0x00E6, "\xB5"},     {0x00DF, "\xCF"},     {0x00A3, "\xB9"},     {0x00A9, "\xC3"},
   };
-  std::string out;
-  for (const char32_t cp : codePoints(text)) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    const auto found = kLetters.find(cp);
-    if (found == kLetters.end()) throw std::runtime_error("GedcomBuilder: no ANSEL form for a letter");
-    out += found->second;
-  }
-  return out;
+  return byTable(text, kLetters, "ANSEL");
 }
 
 std::string toUtf16(std::string_view text, bool bigEndian) {
@@ -72,17 +78,7 @@ std::string toIbmPc(std::string_view text) {
       {0x00E9, '\x82'}, {0x00FC, '\x81'}, {0x00E4, '\x84'}, {0x00E5, '\x86'}, {0x00E7, '\x87'},
       {0x00C5, '\x8F'}, {0x00F6, '\x94'}, {0x00F1, '\xA4'}, {0x00DF, '\xE1'}, {0x00C9, '\x90'},
   };
-  std::string out;
-  for (const char32_t cp : codePoints(text)) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    const auto found = kLetters.find(cp);
-    if (found == kLetters.end()) throw std::runtime_error("GedcomBuilder: no IBM PC form for a letter");
-    out += found->second;
-  }
-  return out;
+  return byTable(text, kLetters, "IBM PC");
 }
 
 const char* defaultCharName(GedcomCharset charset) {
