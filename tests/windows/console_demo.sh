@@ -22,8 +22,10 @@ status=$?
 # The batch runs detached: the transcript waits for its "Done" box, so it has ended by now.
 grep -q '^window: Corvane ' "$transcript" || fail "no main window"
 grep -q '^dialog: Options$' "$transcript" || fail "no options dialog"
-tail -4 "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
+grep -A3 '^message box: Done' "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
   || fail "the run did not end with the archive made"
+# The run ends in the idle window, whose menu is offered again; end of input closes it.
+tail -1 "$transcript" | tr -d '\r' | grep -qx '! end of input: close' || fail "the window did not stay after the run"
 [ -f "$work/tree (before Corvane).paf" ] && cmp -s "$work/tree (before Corvane).paf" "$family/tree.paf" || fail "no whole backup"
 entries=$(unzip -Z1 "$work/tree.zip" | sort | tr '\n' ' ')
 [ "$entries" = "Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf " ] || fail "entries: $entries"
@@ -39,7 +41,7 @@ printf '13\nOK\n' >"$transcript.answers"
 "$wine_run" "$prefix" "$corvane" --console 'C:\Family\tree.paf' <"$transcript.answers" >"$transcript" 2>"$transcript.errors"
 status=$?
 [ "$status" -eq 0 ] || fail "corvane.exe ended with status $status (self-extracting)"
-tail -4 "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.exe has been created.' '? answer: 1 OK' '! end of input: OK') \
+grep -A3 '^message box: Done' "$transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.exe has been created.' '? answer: 1 OK' '! end of input: OK') \
   || fail "the run did not end with the self-extracting archive made"
 unpacked=$prefix/drive_c/Unpacked
 rm -rf "$unpacked"

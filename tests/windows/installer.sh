@@ -135,7 +135,7 @@ rm -rf "$prefix/drive_c/Family" && cp -r "$family" "$prefix/drive_c/Family" || f
 "$wine_run" "$prefix" "$folder\\corvane.exe" --console 'C:\Family\tree.paf' </dev/null >"$work/transcript" 2>"$work/errors"
 status=$?
 [ "$status" -eq 0 ] || fail "the installed corvane.exe ended with status $status: $(cat "$work/errors")"
-tail -4 "$work/transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
+grep -A3 '^message box: Done' "$work/transcript" | tr -d '\r' | diff - <(printf '%s\n' 'message box: Done' '| C:\Family\tree.zip has been created.' '? answer: 1 OK' '! end of input: OK') \
   || fail "the installed corvane.exe did not end with the archive made (transcript in $work)"
 unzip -tq "$prefix/drive_c/Family/tree.zip" >/dev/null || fail "the archive does not test whole"
 rm -rf "$prefix/drive_c/Family"
