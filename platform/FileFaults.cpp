@@ -28,29 +28,13 @@ FlushFaultHook& copyFlushHook() {
 
 }  // namespace
 
-WriteFaultHook setWriteFaultHook(WriteFaultHook hook) {
-  WriteFaultHook previous = std::move(writeHook());
-  writeHook() = std::move(hook);
-  return previous;
-}
+WriteFaultHook setWriteFaultHook(WriteFaultHook hook) { return std::exchange(writeHook(), std::move(hook)); }
 
-WriteFaultHook setCopyFaultHook(WriteFaultHook hook) {
-  WriteFaultHook previous = std::move(copyHook());
-  copyHook() = std::move(hook);
-  return previous;
-}
+WriteFaultHook setCopyFaultHook(WriteFaultHook hook) { return std::exchange(copyHook(), std::move(hook)); }
 
-WriteFaultHook setTextFaultHook(WriteFaultHook hook) {
-  WriteFaultHook previous = std::move(textHook());
-  textHook() = std::move(hook);
-  return previous;
-}
+WriteFaultHook setTextFaultHook(WriteFaultHook hook) { return std::exchange(textHook(), std::move(hook)); }
 
-FlushFaultHook setCopyFlushFaultHook(FlushFaultHook hook) {
-  FlushFaultHook previous = std::move(copyFlushHook());
-  copyFlushHook() = std::move(hook);
-  return previous;
-}
+FlushFaultHook setCopyFlushFaultHook(FlushFaultHook hook) { return std::exchange(copyFlushHook(), std::move(hook)); }
 
 const WriteFaultHook& writeFaultHook() { return writeHook(); }
 const WriteFaultHook& copyFaultHook() { return copyHook(); }
