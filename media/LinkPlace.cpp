@@ -62,10 +62,6 @@ LinkPlace placeOfLink(const std::string& databaseFolder, const std::string& stor
   return place;
 }
 
-std::string archiveNameOf(const std::string& databaseFolder, const std::string& stored) {
-  return archiveNameOf(stored, placeOfLink(databaseFolder, stored));
-}
-
 std::string archiveNameOf(const std::string& stored, const LinkPlace& place) {
   if (!place.inside()) return {};
   return isPlainRelative(stored) ? stored : ".\\" + place.belowFolder;

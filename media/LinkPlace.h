@@ -39,8 +39,7 @@ LinkPlace placeOfLink(const std::string& databaseFolder, const std::string& stor
 // database folder where the batch runs it: the stored path itself when it is a plain relative
 // path (no drive, no leading separator, no "..", "." only as a leading ".\"), else ".\" and
 // the part below the folder. Empty when the file lies outside the folder: it is never packed.
-std::string archiveNameOf(const std::string& databaseFolder, const std::string& stored);
-// The same for a place already decided (placeOfLink of that stored path).
+// `place` is placeOfLink of that stored path, decided once by the collection.
 std::string archiveNameOf(const std::string& stored, const LinkPlace& place);
 
 // One file the archive is to hold: the name zip.exe reads it by (archiveNameOf), the full path
