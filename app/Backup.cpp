@@ -14,7 +14,7 @@
 
 #include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
-#include "database/PAFDatabase.h"
+#include "media/FamilyFile.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
@@ -113,23 +113,25 @@ std::string shortened(const std::string& journal, const std::string& journalPath
 
 }  // namespace
 
-// The links of the database as the run found them, and every change the run made to them.
+// The links of the family file as the run found them, and every change the run made to them.
 class ChangeJournal {
  public:
-  explicit ChangeJournal(CPAFDatabase& db) : db_(db) {
-    for (int n = 1; n <= lastLink(); ++n) {
-      Link link;
-      if (read(n, &link)) links_.emplace(n, link);
+  explicit ChangeJournal(FamilyFile& family) : family_(family) {
+    const int last = family_.lastLink();
+    for (int n = 1; n <= last; ++n) {
+      if (const std::optional<FamilyFile::Link> link = family_.link(n)) links_.emplace(n, paths(*link));
     }
   }
 
-  // Every link whose path text (first or second) differs from what the journal last saw,
-  // recorded with the reason.
+  // Every link whose path (first or second) differs from what the journal last saw, recorded
+  // with the reason.
   void note(const char* why) {
-    for (int n = 1; n <= lastLink(); ++n) {
-      Link now;
-      if (!read(n, &now)) continue;
-      Link& before = links_[n];
+    const int last = family_.lastLink();
+    for (int n = 1; n <= last; ++n) {
+      const std::optional<FamilyFile::Link> link = family_.link(n);
+      if (!link) continue;
+      const Paths now = paths(*link);
+      Paths& before = links_[n];
       noteChange(n, "", before.first, now.first, why);
       noteChange(n, " (its second path)", before.second, now.second, why);
       before = now;
@@ -139,54 +141,25 @@ class ChangeJournal {
   const std::string& text() const { return text_; }
 
  private:
-  struct Path {
-    int text = 0;
-    std::string path;
-  };
-  struct Link {
-    Path first, second;
+  struct Paths {
+    std::string first, second;
   };
 
-  void noteChange(int n, const char* which, const Path& before, const Path& now, const char* why) {
-    if (now.text == before.text) return;
+  static Paths paths(const FamilyFile::Link& link) { return {link.first.value_or(""), link.second.value_or("")}; }
+
+  void noteChange(int n, const char* which, const std::string& before, const std::string& now, const char* why) {
+    if (now == before) return;
     text_ += "Link " + std::to_string(n) + which + ",";
     text_ += owner(n);
-    text_ += "  was: " + before.path + "\n";
-    text_ += "  now: " + now.path + "\n";
+    text_ += "  was: " + before + "\n";
+    text_ += "  now: " + now + "\n";
     text_ += "  why: " + std::string(why) + "\n\n";
   }
 
-  int lastLink() const {
-    const int count = db_.header.mediaLinkCount;  // a copy: the header is packed
-    return std::min(count, db_.MediaLinkSlots());
-  }
-
-  Path pathOf(std::int32_t textOffset) {
-    Path path;
-    path.text = textOffset;
-    TextRecord text;
-    const char* stored = textOffset == 0 ? nullptr : db_.GetText(textOffset, &text);
-    path.path = stored == nullptr ? std::string() : stored;
-    return path;
-  }
-
-  bool read(int n, Link* link) {
-    MediaLinkRecord record;
-    if (!db_.ReadMediaLink(&record, n)) return false;
-    link->first = pathOf(record.pathText);
-    link->second = pathOf(record.secondPathText);
-    return true;
-  }
-
-  // Who references the link, in the words of the missing-file report, each line indented.
+  // Who uses the link, in the words of the missing-file report, each line indented.
   std::string owner(int n) {
-    MediaLinkRecord record;
-    if (!db_.ReadMediaLink(&record, n)) return "\n";
-    FileList entry("");
-    entry.setOwner(n, record.ownerNumber, record.ownerType);
-    std::string words = referenceText(entry).cStr();
     std::string text;
-    for (char c : words) {
+    for (char c : family_.ownerWords(n)) {
       text += c;
       if (c == '\n') text += "  ";
     }
@@ -194,8 +167,8 @@ class ChangeJournal {
     return text + "\n";
   }
 
-  CPAFDatabase& db_;
-  std::map<int, Link> links_;
+  FamilyFile& family_;
+  std::map<int, Paths> links_;
   std::string text_;
 };
 
@@ -223,9 +196,9 @@ void PackingRun::dropChangeRecord() {
 
 void PackingRun::startChangeRecord() {
   dropChangeRecord();
-  changeJournal_ = new ChangeJournal(*database);
+  changeJournal_ = new ChangeJournal(*family);
   backupMade_ = backupFailed_ = journalWritten_ = false;
-  database->BeforeFirstWrite = [this] { return makeBackup(); };
+  family->setBeforeFirstWrite([this] { return makeBackup(); });
 }
 
 bool PackingRun::makeBackup() {
@@ -248,13 +221,16 @@ bool PackingRun::makeBackup() {
 }
 
 void PackingRun::noteLinkChanges(const char* why) {
-  if (backupMade_ && changeJournal_ != nullptr) changeJournal_->note(why);
+  if (!backupMade_ || changeJournal_ == nullptr) return;
+  // What the journal records is on disk first (a GEDCOM file is rewritten here).
+  family->commit();
+  changeJournal_->note(why);
 }
 
 void PackingRun::finishChangeRecord() {
-  if (!backupMade_ || journalWritten_ || database == nullptr || changeJournal_ == nullptr) return;
+  if (!backupMade_ || journalWritten_ || family == nullptr || changeJournal_ == nullptr) return;
   journalWritten_ = true;
-  database->Flush();
+  family->commit();
   const std::string journalPath = journalPathOf(databasePath);
   const std::optional<platform::FileDigest> digest = platform::digestOfFile(databasePath);
   std::string text = "Corvane changed the links below in " + databasePath + ".\n";

@@ -1,4 +1,4 @@
-// Collecting the media references of the open database into the three lists, and rewriting
+// Collecting the media links of the open family file into the three lists, and rewriting
 // stored paths under the database folder into the ".\" form.
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,7 @@
 #include <string>
 
 #include "app/run/PackingRun.h"
-#include "database/MediaLink.h"
-#include "database/PAFDatabase.h"
+#include "media/FamilyFile.h"
 #include "media/FileList.h"
 #include "media/LinkPlace.h"
 #include "platform/File.h"
@@ -26,9 +25,11 @@ FileList* finished(FileList* list) {
 
 void appendEntry(FileList* list, const char* path) { list->append(new FileList(path)); }
 
-void appendMissing(FileList* list, const char* path, int linkNumber, const MediaLinkRecord& link) {
+// A missing entry keeps its link's number: the repair re-points that link, and the report asks
+// the family file who uses it.
+void appendMissing(FileList* list, const char* path, int linkNumber) {
   FileList* entry = new FileList(path);
-  entry->setOwner(linkNumber, link.ownerNumber, link.ownerType);
+  entry->linkRecord = linkNumber;
   list->append(entry);
 }
 
@@ -60,14 +61,6 @@ StoredFile storedFile(const std::string& databaseFolder, const std::string& stor
   return {place.inside() ? Kind::kFullPathInside : Kind::kOutside, place};
 }
 
-// The stored path of a path text; nullopt when it cannot be read or is empty.
-std::optional<std::string> storedPathOf(CPAFDatabase& database, std::int32_t pathText) {
-  TextRecord text;
-  const char* stored = database.GetText(pathText, &text);
-  if (stored == nullptr || *stored == '\0') return std::nullopt;
-  return std::string(stored);
-}
-
 }  // namespace
 
 void PackingRun::collectMediaFiles() {
@@ -78,38 +71,26 @@ void PackingRun::collectMediaFiles() {
   view_.showListing("");
   pathsRewritten = false;
 
-  MediaLinkRecord link;
-  // mediaLinkCount comes from the file: numbers above the last one with a page cannot be read,
-  // and a count of 2^31 - 1 must neither keep the run busy for minutes nor overflow n.
-  const int linkCount = database->header.mediaLinkCount;  // a copy: the header is packed
-  const int lastLink = std::min(linkCount, database->MediaLinkSlots());
+  const int lastLink = family->lastLink();
   for (int n = 1; n <= lastLink; ++n) {
-    if (!database->ReadMediaLink(&link, n) || !isLink(link)) continue;
-    if (!collectFirstPath(n, link)) continue;  // missing: the second path is not looked at
-    collectSecondPath(n, link);
+    const std::optional<FamilyFile::Link> link = family->link(n);
+    if (!link || !link->first || link->web) continue;
+    if (link->cannotBeNamed) {
+      appendMissing(missingList, link->first->c_str(), n);
+      continue;
+    }
+    // A missing first path: the second is not looked at.
+    if (!collectPath(n, LinkPath::kFirst, *link->first) || !link->second) continue;
+    // The second path is collected as the first is, a full path under the folder rewritten too.
+    collectPath(n, LinkPath::kSecond, *link->second);
   }
 
   missingList = finished(missingList);
-  FileList::setDatabase(database);
   outsideList = finished(outsideList);
   foundList = finished(foundList);
 }
 
-bool PackingRun::collectFirstPath(int n, MediaLinkRecord& link) {
-  const std::optional<std::string> p = storedPathOf(*database, link.pathText);
-  if (!p) return false;
-  return collectPath(n, link, LinkPath::kFirst, *p);
-}
-
-// The second path is collected as the first is, a full path under the folder rewritten too.
-void PackingRun::collectSecondPath(int n, MediaLinkRecord& link) {
-  if (link.secondPathText == 0) return;
-  const std::optional<std::string> q = storedPathOf(*database, link.secondPathText);
-  if (!q) return;
-  collectPath(n, link, LinkPath::kSecond, *q);
-}
-
-bool PackingRun::collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored) {
+bool PackingRun::collectPath(int n, LinkPath which, const std::string& stored) {
   using Kind = StoredFile::Kind;
   const StoredFile file = storedFile(databaseFolder, stored);
   switch (file.kind) {
@@ -122,7 +103,7 @@ bool PackingRun::collectPath(int n, MediaLinkRecord& link, LinkPath which, const
       appendEntry(outsideList, stored.c_str());
       return true;
     case Kind::kMissing:
-      appendMissing(missingList, stored.c_str(), n, link);
+      appendMissing(missingList, stored.c_str(), n);
       return false;
     case Kind::kFullPathInside: {
       // A full path under the database folder: store it as ".\" + the rest. The file goes into
@@ -130,7 +111,7 @@ bool PackingRun::collectPath(int n, MediaLinkRecord& link, LinkPath which, const
       // (a full disk, no backup) leaves the link at its old path, found, and the run reports the
       // failed write.
       const std::string dotForm = ".\\" + file.place.belowFolder;
-      if (repointLink(*database, n, link, {dotForm}, dotForm, which)) {
+      if (family->repoint(n, which, {dotForm}, dotForm)) {
         pathsRewritten = true;
       } else {
         appendEntry(foundList, stored.c_str());

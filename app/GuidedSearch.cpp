@@ -5,7 +5,6 @@
 
 #include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
-#include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/LinkPlace.h"
 #include "media/PathParts.h"
@@ -57,17 +56,15 @@ class WatchedSearch {
   explicit WatchedSearch(RunView& view) : view_(view) {
     view_.searchStarted();
     platform::takeInterruptAsRequest(true);
-    previous_ = setSearchWatch([this](const SearchCounts& progress) { return watch(progress); });
   }
   ~WatchedSearch() {
-    setSearchWatch(std::move(previous_));
     platform::takeInterruptAsRequest(false);
     view_.searchEnded();
   }
   WatchedSearch(const WatchedSearch&) = delete;
   WatchedSearch& operator=(const WatchedSearch&) = delete;
 
- private:
+  // The search's watch: the counts shown, and whether the user asked to stop.
   bool watch(const SearchCounts& progress) {
     // Empty again before the search's message box, as the window showed it before.
     if (progress.finished) {
@@ -78,7 +75,6 @@ class WatchedSearch {
   }
 
   RunView& view_;
-  SearchWatch previous_;
 };
 
 }  // namespace
@@ -92,7 +88,7 @@ RunOutcome PackingRun::rescueMissingFiles() {
     }
     guideToMissingFiles();
     noteLinkChanges("picked by the user");
-    if (!database->WritesAllowed()) return RunOutcome::goOn();  // no backup: nothing can be repaired
+    if (!family->writesAllowed()) return RunOutcome::goOn();  // no backup: nothing can be repaired
   }
   RunOutcome searched = runMissingFileSearch();
   noteLinkChanges("found by the disk search");
@@ -105,9 +101,9 @@ void PackingRun::guideToMissingFiles() {
     const std::optional<std::string> picked =
         view_.pickFile(questionForFirstMissingFile(databaseFolder, *missingList, pattern));
     if (!picked) break;
-    if (missingList->repairFromFile(picked->c_str(), mediaSettings())) linksChanged = true;
-    view_.showListing(missingText(missingList).cStr());
-    if (!missingList->hasEntries() || !database->WritesAllowed()) break;
+    if (missingList->repairFromFile(*family, picked->c_str(), mediaSettings())) linksChanged = true;
+    view_.showListing(missingText(missingList, *family).cStr());
+    if (!missingList->hasEntries() || !family->writesAllowed()) break;
   }
 }
 
@@ -121,7 +117,8 @@ RunOutcome PackingRun::runMissingFileSearch() {
   SearchResult result;
   {
     WatchedSearch watched(view_);
-    result = searchForMissingFiles(missingList, foundList, mediaSettings(), showProgress, tellUnreadable);
+    const SearchWatch watch = [&watched](const SearchCounts& progress) { return watched.watch(progress); };
+    result = searchForMissingFiles(*family, missingList, foundList, mediaSettings(), showProgress, watch, tellUnreadable);
   }
   if (result.linksChanged) linksChanged = true;
   if (missingList->hasEntries()) view_.showMessage(kNotAllFound, kWarning, vcl::MB_OK);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/PackerTexts.h"
-#include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "platform/Cp1252.h"

@@ -163,7 +163,6 @@ inline constexpr char kStopArchive[] =
 // How the last run ended, in the status line of the idle window (and the console's label).
 inline constexpr char kStatusOptionsCancelled[] = "Stopped before the run began; nothing was changed.";
 inline constexpr char kStatusDatabaseStart[] = "Stopped: Corvane could not read ";
-inline constexpr char kNoIndividuals[] = "it has no individuals yet";
 inline constexpr char kStatusNothingToDo[] = "Done: the database refers to no multimedia files.";
 inline constexpr char kStatusGuideMeCancelled[] = "Stopped before the disk search; nothing more was changed.";
 inline constexpr char kStatusWriteFailed[] = "Stopped: a write to the database failed; nothing was packed.";

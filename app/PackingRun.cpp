@@ -3,7 +3,6 @@
 
 #include "app/run/PackingRun.h"
 #include "app/PackerTexts.h"
-#include "database/PAFDatabase.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "media/Reports.h"
@@ -50,10 +49,8 @@ PackingRun::~PackingRun() {
 }
 
 void PackingRun::close() {
-  FileList::setDatabase(nullptr);
   deleteLists();
-  delete database;
-  database = nullptr;
+  family.reset();
 }
 
 void PackingRun::deleteLists() {
@@ -99,16 +96,11 @@ RunOutcome PackingRun::openChosenDatabase() {
   // The previous run's database would still hold the file for writing; a run on the same file
   // after "Done!" or "Problem!" must be able to open it again.
   close();
-  database = new CPAFDatabase();
-  const std::u16string widePath = platform::ansiToWideText(databasePath);
-  const int opened = database->Open(widePath.c_str(), false);
+  std::string why;
+  family = openFamilyFile(databasePath, why);
   databaseFolder = folderPart(databasePath);
-
-  IndividualRecord first;
-  if (opened == CPAFDatabase::kOpened && database->ReadIndividual(&first, 1)) return RunOutcome::goOn();
+  if (family != nullptr) return RunOutcome::goOn();
   view_.showMessage(texts::kDatabaseError, "Error", vcl::MB_OK);
-  const char* why = opened == CPAFDatabase::kOpened ? texts::kNoIndividuals
-                                                    : CPAFDatabase::OpenFailureText(database->LastOpenFailure());
   return RunOutcome::endProgram(texts::kStatusDatabaseStart + databasePath + ": " + why + ".", 0);
 }
 
@@ -142,12 +134,12 @@ void PackingRun::writeListingFile() {
 }
 
 RunOutcome PackingRun::rescueAndCollectAgain() {
-  view_.showListing(view_.shownListing() + "\n" + texts::kNotFoundHeading + missingText(missingList).cStr());
+  view_.showListing(view_.shownListing() + "\n" + texts::kNotFoundHeading + missingText(missingList, *family).cStr());
   linksChanged = false;
   // Once a write has failed the database takes no more: nothing to rescue into.
   // Without a backup nothing is written either.
   RunOutcome rescued = RunOutcome::goOn();
-  if (settings.searchAndRescue && !database->WriteFailed() && database->WritesAllowed()) rescued = rescueMissingFiles();
+  if (settings.searchAndRescue && !family->writeFailed() && family->writesAllowed()) rescued = rescueMissingFiles();
   if (!rescued.goesOn() || !linksChanged) return rescued;
   // A repair may point a link at a full path under the database folder (a text that was
   // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
@@ -159,7 +151,7 @@ RunOutcome PackingRun::rescueAndCollectAgain() {
 RunOutcome PackingRun::finishRun() {
   // A write that did not reach the file ends the run here, in place of "Done!", "Problem!" or
   // the archive.
-  if (database->WriteFailed()) {
+  if (!family->commit() || family->writeFailed()) {
     view_.showMessage(texts::kWriteFailedStart + databasePath + texts::kWriteFailedEnd, "Whoops!", vcl::MB_OK);
     return RunOutcome::endRun(texts::kStatusWriteFailed);
   }

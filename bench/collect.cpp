@@ -27,11 +27,10 @@ double collect(corvane::testing::TempPrefix& prefix, int links) {
   TForm1 form(nullptr);
   form.run().databaseFolder = folder;
   form.run().settings.normalizePaths = true;
-  form.run().database = new CPAFDatabase();
-  const std::string number = std::to_string(links);
-  const std::u16string path = u"C:\\Bench" + std::u16string(number.begin(), number.end()) + u"\\tree.paf";
-  if (const int r = form.run().database->Open(path.c_str(), false); r != 1) {
-    std::fprintf(stderr, "cannot open the benchmark database (%d)\n", r);
+  std::string why;
+  form.run().family = openFamilyFile(folder + "tree.paf", why);
+  if (form.run().family == nullptr) {
+    std::fprintf(stderr, "cannot open the benchmark database: %s\n", why.c_str());
     std::exit(1);
   }
 
@@ -48,7 +47,6 @@ double collect(corvane::testing::TempPrefix& prefix, int links) {
   for (const FileList* e = form.run().foundList; e != nullptr; e = e->next) ++found;
   for (const FileList* e = form.run().missingList; e != nullptr; e = e->next) ++missing;
   std::printf("%6d links: %d found, %d missing\n", links, found, missing);
-  FileList::setDatabase(nullptr);
   return best;
 }
 

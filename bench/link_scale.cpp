@@ -119,14 +119,13 @@ struct Run {
     form.run().databaseFolder = folder;
     form.run().databasePath = folder + name;
     form.run().settings.normalizePaths = true;
-    form.run().database = new CPAFDatabase();
-    const std::u16string path(form.run().databasePath.begin(), form.run().databasePath.end());
-    if (const int r = form.run().database->Open(path.c_str(), false); r != 1) {
-      std::fprintf(stderr, "cannot open %s (%d)\n", form.run().databasePath.c_str(), r);
+    std::string why;
+    form.run().family = openFamilyFile(form.run().databasePath, why);
+    if (form.run().family == nullptr) {
+      std::fprintf(stderr, "cannot open %s: %s\n", form.run().databasePath.c_str(), why.c_str());
       std::exit(1);
     }
   }
-  ~Run() { FileList::setDatabase(nullptr); }
 
   void collect() {
     delete form.run().foundList;
@@ -159,7 +158,8 @@ double search(const Family& family) {
   if (count(run.form.run().missingList) != family.links) std::exit(1);
   SearchResult result;
   const double time = measured([&] {
-    result = searchForMissingFiles(run.form.run().missingList, run.form.run().foundList, run.form.run().mediaSettings(), {});
+    PackingRun& r = run.form.run();
+    result = searchForMissingFiles(*r.family, r.missingList, r.foundList, r.mediaSettings(), {});
   });
   if (!result.linksChanged || run.form.run().missingList->hasEntries()) {
     std::fprintf(stderr, "%d links: the search left %d missing\n", family.links, count(run.form.run().missingList));

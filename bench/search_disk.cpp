@@ -27,6 +27,7 @@
 #include "bench/EmptyFile.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PafFamily.h"
 #include "media/Search.h"
 #include "platform/Folder.h"
 #include "tests/support/PafFixture.h"
@@ -143,9 +144,10 @@ struct Searched {
 Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::string& lastFolder) {
   Searched searched;
   family().build().writeTo(databaseHost);
-  CPAFDatabase db;
-  if (db.Open(u"C:\\Fam\\tree.paf", false) != 1) return searched;
-  FileList::setDatabase(&db);
+  auto database = std::make_unique<CPAFDatabase>();
+  if (database->Open(u"C:\\Fam\\tree.paf", false) != 1) return searched;
+  CPAFDatabase& db = *database;
+  PafFamily paf(std::move(database), "C:\\Fam\\tree.paf");
   const std::vector<std::string> paths = linkPaths();
   auto missing = std::make_unique<FileList>(paths[0].c_str());
   missing->setOwner(1, 1, 100);
@@ -159,17 +161,17 @@ Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::s
   MediaSettings settings;
   settings.databaseFolder = "C:\\Fam\\";
   std::string& shown = searched.lastShown;  // the progress line, as a window would keep its caption
-  const SearchWatch previous = setSearchWatch([&searched](const SearchCounts& counts) {
+  const SearchWatch watch = [&searched](const SearchCounts& counts) {
     searched.counts = counts;
     return false;
-  });
+  };
   int unreadable = 0;
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   const double startProcessor = processorSeconds(RUSAGE_SELF);
   const SearchResult result = searchForMissingFiles(
-      missing.get(), &found, settings, [&shown](const std::string& text) { shown = text; },
+      paf, missing.get(), &found, settings, [&shown](const std::string& text) { shown = text; }, watch,
       [&unreadable](const std::string&) { ++unreadable; });
   searched.elapsed = seconds(start);
   searched.processor = processorSeconds(RUSAGE_SELF) - startProcessor;
@@ -179,7 +181,6 @@ Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::s
   // other work holds (preempted), which a shared machine shows as a worse wall-time ratio.
   std::fprintf(stderr, "search %.3f s (processor %.3f s): waited %ld times, preempted %ld times\n", searched.elapsed,
                searched.processor, after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
-  setSearchWatch(previous);
 
   int left = 0;
   for (const FileList* entry = missing.get(); entry != nullptr; entry = entry->next) ++left;
@@ -197,7 +198,6 @@ Searched searchOnce(const fs::path& databaseHost, const Tree& tree, const std::s
       ok = false;
     }
   }
-  FileList::setDatabase(nullptr);
   searched.ok = ok;
   return searched;
 }

@@ -60,8 +60,11 @@ class FamilyFile {
   // Every change made so far reaches the disk (PAF: its pages flushed; GEDCOM: the file
   // rewritten whole through a temporary file). False when that failed; writeFailed then tells.
   virtual bool commit() = 0;
-  // A write failed or was refused: the run reports it instead of "Done!".
+  // A write failed: the run reports it instead of "Done!".
   virtual bool writeFailed() const = 0;
+  // False once beforeFirstWrite refused the writes (no backup could be made): nothing can be
+  // repaired, though the file itself is sound.
+  virtual bool writesAllowed() const = 0;
 
   // The archive: the name the family file takes in it ("tree.paf"; a GEDCOM 7 dataset
   // "gedcom.ged"), and its extension (".zip"; a GEDZIP ".gdz").

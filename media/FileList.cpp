@@ -3,8 +3,6 @@
 #include <cstring>
 
 namespace {
-CPAFDatabase* g_database = nullptr;
-
 int textLength(const char* text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
 }  // namespace
 
@@ -112,7 +110,3 @@ FileList* FileList::removeEntry(FileList* previous, FileList* entry) {
   delete entry;
   return following;
 }
-
-void FileList::setDatabase(CPAFDatabase* database) { g_database = database; }
-
-CPAFDatabase* FileList::database() { return g_database; }

@@ -18,7 +18,7 @@
 
 #include "text/Str.h"
 
-class CPAFDatabase;
+class FamilyFile;
 struct MediaSettings;
 
 class FileList {
@@ -70,24 +70,17 @@ class FileList {
   FileList* removeEntry(FileList* previous, FileList* entry);
 
   // The link repair, called on missingList with the full path of a file that exists (Windows
-  // form, code page 1252). Every entry whose path has the file's name (fileNameOf, letter case
-  // counting), and whose link record's first path text has that name too, gets its link record
-  // pointed at a kind-5 text holding the new path (repointLink): an existing text holding the
-  // full path or its stored form (storedFormOf against settings.databaseFolder), else a new one
-  // holding the stored form (the full path when settings.normalizePaths is off). The record is
-  // written back and the entry leaves the list (removeEntry). Entries of other names, and
-  // entries whose record names another file, stay as they are. A new text that cannot be stored
-  // (longer than 255 bytes, or the database could not take it) leaves the record unwritten and
-  // the entry in the list; so does a record that could not be written. Nothing is shown.
-  // Returns whether a link record was changed. Without a database (setDatabase) nothing is
-  // repaired. Each call indexes the list by file name first (MissingIndex.h): many repairs in a
-  // row (the disk search) go through one MissingIndex instead.
-  bool repairFromFile(const char* filePath, const MediaSettings& settings);
-
-  // The open database that the report texts and the link repair read through. Class-wide,
-  // shared by all lists, not owned.
-  static void setDatabase(CPAFDatabase* database);
-  static CPAFDatabase* database();
+  // form, code page 1252). Every entry whose path has the file's name (fileNamePart, letter case
+  // counting), and whose link's first path in the family file has that name too, gets that path
+  // re-pointed (FamilyFile::repoint) at the file: a form the family file already holds of the
+  // full path or of its stored form (storedFormOf against settings.databaseFolder), else the
+  // stored form (the full path when settings.normalizePaths is off). The entry then leaves the
+  // list (removeEntry). Entries of other names, and entries whose link names another file, stay
+  // as they are; so does an entry whose link the family file could not re-point. Nothing is
+  // shown. Returns whether a link was changed. Each call indexes the list by file name first
+  // (MissingIndex.h): many repairs in a row (the disk search) go through one MissingIndex
+  // instead.
+  bool repairFromFile(FamilyFile& family, const char* filePath, const MediaSettings& settings);
 
   // Field order is part of the type: next, path, ownerType, ownerRecord, linkRecord.
   FileList* next;            // owned; null at the last entry

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "database/MediaLink.h"
-#include "database/PAFDatabase.h"
+#include "media/FamilyFile.h"
 #include "media/LinkPlace.h"
 #include "media/MediaSettings.h"
 #include "media/MissingIndex.h"
@@ -18,33 +17,30 @@ namespace {
 
 bool hasName(std::string_view path, std::string_view name) { return fileNamePart(path) == name; }
 
-// Re-points the link record of an entry of the file's name when the record's first path names
-// that file too; whether the record was written.
-bool repairEntry(CPAFDatabase& db, const FileList& entry, std::string_view name, const Str& fullPath,
+// Re-points the first path of an entry's link when it names this file too; whether it changed.
+bool repairEntry(FamilyFile& family, const FileList& entry, std::string_view name, const Str& fullPath,
                  const MediaSettings& settings) {
-  MediaLinkRecord link;
-  if (!db.ReadMediaLink(&link, entry.linkRecord)) std::memset(&link, 0, sizeof link);
-  TextRecord text;
-  const char* const current = db.GetText(link.pathText, &text);
-  // Only the record's first path is ever re-pointed, and only when it names this file.
-  if (!hasName(current == nullptr ? std::string_view() : std::string_view(current), name)) return false;
-  // An existing text holding the full path, else one holding its stored form, else a new one.
-  // A link that did not reach the file is not repaired: its entry stays missing.
+  const std::optional<FamilyFile::Link> link = family.link(entry.linkRecord);
+  if (!link || link->web || link->cannotBeNamed) return false;
+  // Only the link's first path is ever re-pointed, and only when it names this file.
+  if (!hasName(link->first ? std::string_view(*link->first) : std::string_view(), name)) return false;
+  // A form of the full path the family file holds, else one of its stored form, else a new
+  // one. A link that did not reach the file is not repaired: its entry stays missing.
   const Str stored = storedFormOf(settings.databaseFolder, fullPath);
   const Str& added = settings.normalizePaths ? stored : fullPath;
-  return repointLink(db, entry.linkRecord, link, {viewOf(fullPath), viewOf(stored)}, viewOf(added));
+  return family.repoint(entry.linkRecord, LinkPath::kFirst, {viewOf(fullPath), viewOf(stored)}, viewOf(added));
 }
 
 }  // namespace
 
 // One repair on its own indexes the list first: the same work as a walk of it, and one way of
 // repairing for the single file a user picks and the thousands the disk search finds.
-bool FileList::repairFromFile(const char* filePath, const MediaSettings& settings) {
-  if (database() == nullptr || !hasEntries()) return false;
-  return MissingIndex(*this).repairFromFile(filePath, settings);
+bool FileList::repairFromFile(FamilyFile& family, const char* filePath, const MediaSettings& settings) {
+  if (!hasEntries()) return false;
+  return MissingIndex(*this, family).repairFromFile(filePath, settings);
 }
 
-MissingIndex::MissingIndex(FileList& missing) : list_(missing) {
+MissingIndex::MissingIndex(FileList& missing, FamilyFile& family) : list_(missing), family_(family) {
   if (!missing.hasEntries()) return;
   FileList* previous = nullptr;
   for (FileList* entry = &missing; entry != nullptr; entry = entry->next) {
@@ -57,12 +53,11 @@ MissingIndex::MissingIndex(FileList& missing) : list_(missing) {
 bool MissingIndex::hasEntryNamed(std::string_view name) const { return byName_.find(name) != byName_.end(); }
 
 bool MissingIndex::repairFromFile(const char* filePath, const MediaSettings& settings) {
-  CPAFDatabase* const db = FileList::database();
   const Str fullPath(filePath);
   const std::string_view name = fileNamePart(viewOf(fullPath));
   // A path ending in a separator names no file; with an empty name it would match every
   // record whose path text cannot be read.
-  if (db == nullptr || name.empty() || !list_.hasEntries()) return false;
+  if (name.empty() || !list_.hasEntries()) return false;
   const auto named = byName_.find(name);
   if (named == byName_.end()) return false;
 
@@ -70,7 +65,7 @@ bool MissingIndex::repairFromFile(const char* filePath, const MediaSettings& set
   std::vector<FileList*> kept;
   bool changed = false;
   for (std::size_t at = 0; at < entries.size(); ++at) {
-    if (repairEntry(*db, *entries[at], name, fullPath, settings)) {
+    if (repairEntry(family_, *entries[at], name, fullPath, settings)) {
       changed = true;
       unlink(entries[at], entries, at);
     } else {

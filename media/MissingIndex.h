@@ -11,13 +11,15 @@
 
 #include "media/FileList.h"
 
+class FamilyFile;
 struct MediaSettings;
 
 class MissingIndex {
  public:
   // Indexes the list, given by its first entry. REQUIRES: while the index is in use the list
   // changes only through repairFromFile here (the index holds its entries by address).
-  explicit MissingIndex(FileList& missing);
+  // The links are those of `family`, which outlives the index.
+  MissingIndex(FileList& missing, FamilyFile& family);
   MissingIndex(const MissingIndex&) = delete;
   MissingIndex& operator=(const MissingIndex&) = delete;
 
@@ -25,7 +27,7 @@ class MissingIndex {
   // counting, as the repair compares).
   bool hasEntryNamed(std::string_view name) const;
 
-  // FileList::repairFromFile (see there) on the indexed list: the same entries repaired in the
+  // FileList::repairFromFile (see there) on the indexed list and its family file: the same entries repaired in the
   // same order, the same records written, the same entries left, the first entry kept in place.
   bool repairFromFile(const char* filePath, const MediaSettings& settings);
 
@@ -42,6 +44,7 @@ class MissingIndex {
   void unlink(FileList* entry, std::vector<FileList*>& sameName, std::size_t at);
 
   FileList& list_;
+  FamilyFile& family_;
   // The entries of each name, in list order.
   std::unordered_map<std::string, std::vector<FileList*>, TextHash, std::equal_to<>> byName_;
   // The entry before each entry but the first.

@@ -6,6 +6,7 @@
 
 #include "database/MediaLink.h"
 #include "database/PAFDatabase.h"
+#include "media/FamilyFile.h"
 #include "media/FileList.h"
 
 namespace {
@@ -30,16 +31,15 @@ Str fieldText(const char* field, std::size_t fieldSize) {
 
 // The record `number`, or all zero bytes when there is no database or it cannot be read.
 template <typename Record>
-bool readRecord(Record* record, std::int32_t number, bool (CPAFDatabase::*read)(Record*, int)) {
-  CPAFDatabase* database = FileList::database();
+bool readRecord(CPAFDatabase* database, Record* record, std::int32_t number, bool (CPAFDatabase::*read)(Record*, int)) {
   const bool ok = database != nullptr && (database->*read)(record, number);
   if (!ok) std::memset(static_cast<void*>(record), 0, sizeof(Record));
   return ok;
 }
 
-void appendSourceDescription(Str& text, std::int32_t sourceNumber) {
+void appendSourceDescription(Str& text, std::int32_t sourceNumber, CPAFDatabase* database) {
   SourceRecord source;
-  readRecord(&source, sourceNumber, &CPAFDatabase::ReadSource);
+  readRecord(database, &source, sourceNumber, &CPAFDatabase::ReadSource);
   text += " referenced from a Source record with\n Author: ";
   text += fieldText(source.author, sizeof source.author);
   text += "\n Title: ";
@@ -67,14 +67,14 @@ constexpr CitationEvent kCitationEvents[] = {
     {'S', "  referenced from the citation\n  on the marriage event of MRin: ", true},
 };
 
-void appendCitationDescription(Str& text, std::int32_t citationNumber) {
+void appendCitationDescription(Str& text, std::int32_t citationNumber, CPAFDatabase* database) {
   CitationRecord citation;
-  readRecord(&citation, citationNumber, &CPAFDatabase::ReadCitation);
+  readRecord(database, &citation, citationNumber, &CPAFDatabase::ReadCitation);
   for (const CitationEvent& event : kCitationEvents) {
     if (event.letter != citation.ownerEvent) continue;
     text += event.text;
     appendNumber(text, citation.ownerNumber);
-    if (event.namesMarriage) text += marriageText(citation.ownerNumber);
+    if (event.namesMarriage) text += marriageText(citation.ownerNumber, database);
     return;
   }
   text += "referenced from a citation record\n with unknown owner_type: ";
@@ -97,17 +97,17 @@ Str listText(const FileList* list) {
   return text;
 }
 
-Str missingText(const FileList* list) {
+Str missingText(const FileList* list, FamilyFile& family) {
   Str text("");
   for (const FileList* entry = list; entry != nullptr; entry = entry->next) {
     text += entry->path;
     text += "\n";
-    text += referenceText(*entry);
+    text += family.ownerWords(entry->linkRecord).c_str();
   }
   return text;
 }
 
-Str referenceText(const FileList& entry) {
+Str referenceText(const FileList& entry, CPAFDatabase* database) {
   Str text("");
   switch (static_cast<unsigned>(entry.ownerType)) {
     case paf::kOwnerIndividual:
@@ -119,14 +119,14 @@ Str referenceText(const FileList& entry) {
       appendNumber(text, entry.ownerRecord);
       break;
     case paf::kOwnerSource:
-      appendSourceDescription(text, entry.ownerRecord);
+      appendSourceDescription(text, entry.ownerRecord, database);
       break;
     case paf::kOwnerUnread:
       // The code 131 is reported under the number 132; listing files carry this text as is.
       text += "referenced with owner type = 132\n ";
       break;
     case paf::kOwnerCitation:
-      appendCitationDescription(text, entry.ownerRecord);
+      appendCitationDescription(text, entry.ownerRecord, database);
       break;
     default:
       break;
@@ -135,10 +135,10 @@ Str referenceText(const FileList& entry) {
   return text;
 }
 
-Str marriageText(std::int32_t mrin) {
+Str marriageText(std::int32_t mrin, CPAFDatabase* database) {
   MarriageRecord marriage;
   Str text("");
-  if (!readRecord(&marriage, mrin, &CPAFDatabase::ReadMarriage)) {
+  if (!readRecord(database, &marriage, mrin, &CPAFDatabase::ReadMarriage)) {
     text += "\n  mrin lookup failed on MRin: ";
     appendNumber(text, mrin);
   } else if (marriage.husband != 0) {

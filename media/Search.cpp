@@ -45,7 +45,6 @@ constexpr std::size_t kProgressPadding = 24;
 constexpr std::size_t kFoldersAtFirst = std::size_t{1} << 16;
 
 SearchClock g_clock = nullptr;
-SearchWatch g_watch;
 
 std::int64_t steadyMilliseconds() {
   using namespace std::chrono;
@@ -71,7 +70,7 @@ struct IdentityHash {
 // entry, so a file of any other name can skip it.
 class MissingNames {
  public:
-  explicit MissingNames(FileList& missing) : index_(missing) {}
+  MissingNames(FileList& missing, FamilyFile& family) : index_(missing, family) {}
 
   // Offers the file to the link repair when its name stands for a missing entry and it is a
   // namesake: a regular file that opens for reading. A FIFO, a device, a dangling link or a
@@ -94,7 +93,7 @@ class MissingNames {
 // counts each time it is shown.
 class ProgressLine {
  public:
-  explicit ProgressLine(const SearchProgress& show) : show_(show) {}
+  ProgressLine(const SearchProgress& show, const SearchWatch& watch) : show_(show), watch_(watch) {}
 
   SearchCounts counts;
   bool stopped = false;  // the watch asked to stop
@@ -116,7 +115,7 @@ class ProgressLine {
   void finish() {
     flush();
     counts.finished = true;
-    if (g_watch) g_watch(counts);
+    if (watch_) watch_(counts);
   }
 
  private:
@@ -125,10 +124,11 @@ class ProgressLine {
     painted_ = true;
     pending_ = false;
     lastRepaint_ = time;
-    if (g_watch && g_watch(counts)) stopped = true;
+    if (watch_ && watch_(counts)) stopped = true;
   }
 
   const SearchProgress& show_;
+  const SearchWatch& watch_;
   std::string text_;      // the path last examined and the padding
   bool painted_ = false;  // not shown yet: the first entry is shown at once
   bool pending_ = false;
@@ -137,9 +137,10 @@ class ProgressLine {
 
 class Search {
  public:
-  Search(FileList& missing, const FileList& found, const MediaSettings& settings, const SearchProgress& progress,
-         const UnreadableFolder& unreadable)
-      : missing_(missing), settings_(settings), names_(missing), progress_(progress), unreadable_(unreadable) {
+  Search(FamilyFile& family, FileList& missing, const FileList& found, const MediaSettings& settings,
+         const SearchProgress& progress, const SearchWatch& watch, const UnreadableFolder& unreadable)
+      : missing_(missing), settings_(settings), names_(missing, family), progress_(progress, watch),
+        unreadable_(unreadable) {
     met_.reserve(kFoldersAtFirst);
     firstLevel(found);
   }
@@ -273,16 +274,11 @@ Str folderOf(const FileList& entry, const std::string& databaseFolder) {
   return Str(folder.data(), static_cast<int>(folder.size()));
 }
 
-SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
-                                   const SearchProgress& progress, const UnreadableFolder& unreadable) {
-  Search search(*missingList, *foundList, settings, progress, unreadable);
+SearchResult searchForMissingFiles(FamilyFile& family, FileList* missingList, FileList* foundList,
+                                   const MediaSettings& settings, const SearchProgress& progress,
+                                   const SearchWatch& watch, const UnreadableFolder& unreadable) {
+  Search search(family, *missingList, *foundList, settings, progress, watch, unreadable);
   return search.run();
-}
-
-SearchWatch setSearchWatch(SearchWatch watch) {
-  SearchWatch previous = std::move(g_watch);
-  g_watch = std::move(watch);
-  return previous;
 }
 
 SearchClock setSearchClock(SearchClock clock) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "media/FamilyFile.h"
 #include "media/FileList.h"
 #include "media/MediaSettings.h"
 #include "text/Str.h"
@@ -28,24 +29,6 @@ struct SearchResult {
 // takes); the search goes on with the rest when it returns.
 using UnreadableFolder = std::function<void(const std::string& folder)>;
 
-// Reads the folders of the found files, then their subfolders level by level, then the drive
-// root of the first one and the further drives of the settings, every reachable folder once,
-// and offers every file met to missingList->repairFromFile, until no entry is missing or nothing
-// is left to read. Missing entries left afterwards were found nowhere.
-// REQUIRES: both lists exist; foundList has at least one entry.
-SearchResult searchForMissingFiles(FileList* missingList, FileList* foundList, const MediaSettings& settings,
-                                   const SearchProgress& progress, const UnreadableFolder& unreadable = {});
-
-// The full path of the entry's stored path (fullPathOf) up to and including its last "\", ":"
-// or "/"; the empty text when it has none.
-Str folderOf(const FileList& entry, const std::string& databaseFolder);
-
-// The clock that paces the progress calls: milliseconds from any fixed start, never going back.
-// The one time source of the search; tests install their own to make the calls predictable.
-using SearchClock = std::int64_t (*)();
-// Installs the clock (nullptr: the system's steady clock); returns the one it replaces.
-SearchClock setSearchClock(SearchClock clock);
-
 // What the search has done so far, for the person waiting for it.
 struct SearchCounts {
   std::uint64_t foldersRead = 0;    // listed, their entries looked at
@@ -59,5 +42,23 @@ struct SearchCounts {
 // Returning true (not when finished) stops the search: it ends as if it had found nothing
 // more, the repairs made so far kept.
 using SearchWatch = std::function<bool(const SearchCounts&)>;
-// Installs the watch (an empty one: none); returns the one it replaces.
-SearchWatch setSearchWatch(SearchWatch watch);
+// Reads the folders of the found files, then their subfolders level by level, then the drive
+// root of the first one and the further drives of the settings, every reachable folder once,
+// and offers every file met to missingList->repairFromFile, until no entry is missing or nothing
+// is left to read, or the watch asks to stop. Missing entries left afterwards were found
+// nowhere. The links repaired are those of `family`.
+// REQUIRES: both lists exist; foundList has at least one entry.
+SearchResult searchForMissingFiles(FamilyFile& family, FileList* missingList, FileList* foundList,
+                                   const MediaSettings& settings, const SearchProgress& progress,
+                                   const SearchWatch& watch = {}, const UnreadableFolder& unreadable = {});
+
+// The full path of the entry's stored path (fullPathOf) up to and including its last "\", ":"
+// or "/"; the empty text when it has none.
+Str folderOf(const FileList& entry, const std::string& databaseFolder);
+
+// The clock that paces the progress calls: milliseconds from any fixed start, never going back.
+// The one time source of the search; tests install their own to make the calls predictable.
+using SearchClock = std::int64_t (*)();
+// Installs the clock (nullptr: the system's steady clock); returns the one it replaces.
+SearchClock setSearchClock(SearchClock clock);
+

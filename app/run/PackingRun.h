@@ -7,6 +7,7 @@
 // Its steps, each in the file that holds it: the run (PackingRun.cpp), the collection
 // (Collection.cpp), the rescue of missing files (GuidedSearch.cpp), the archive (Archive.cpp,
 // ArchiveCheck.cpp), the backup and the journal (Backup.cpp).
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,15 +16,13 @@
 #include "app/run/RunOutcome.h"
 #include "app/run/RunSettings.h"
 #include "app/run/RunView.h"
+#include "media/FamilyFile.h"
 #include "media/LinkPlace.h"
 #include "media/MediaSettings.h"
 
-class CPAFDatabase;
 class ChangeJournal;
 class FileList;
-struct MediaLinkRecord;
 struct ListedFile;
-enum class LinkPath;
 
 class PackingRun {
  public:
@@ -69,8 +68,8 @@ class PackingRun {
   // The end of a run: its journal, then (unless the archive is still being written) the end shown.
   void endRun(const RunOutcome& outcome);
   void showRunEnd(const RunOutcome& outcome);
-  // Drops the last run's database and lists and opens databasePath for writing; the end of the
-  // run, once the user was told, when it is no PAF database with anyone in it.
+  // Drops the last run's family file and lists and opens databasePath for writing; the end of
+  // the run, once the user was told, when it is no family file Corvane can use.
   RunOutcome openChosenDatabase();
   // The three lists anew. A pass that rewrote stored paths into the ".\" form listed those
   // files nowhere, so one more pass follows it; true when one did.
@@ -102,10 +101,10 @@ class PackingRun {
   std::vector<ListedFile> archiveList() const;
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
-  // Takes the links as the open database holds them, and has the backup made before the
-  // database's first write.
+  // Takes the links as the open family file holds them, and has the backup made before the
+  // file's first write.
   void startChangeRecord();
-  // The database's BeforeFirstWrite: copies it whole beside itself; false (and the user told)
+  // The family file's first-write hook: copies it whole beside itself; false (and the user told)
   // when it cannot.
   bool makeBackup();
   // Records the links changed since the last call, for the reason given.
@@ -126,7 +125,7 @@ class PackingRun {
   MediaSettings mediaSettings() const;
 
   // --- Run state, in declaration order ---
-  CPAFDatabase* database = nullptr;       // the database opened by the latest run
+  std::unique_ptr<FamilyFile> family;     // the family file opened by the latest run
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
@@ -140,13 +139,9 @@ class PackingRun {
   bool linksChanged = false;              // the link repair changed a link record
 
  private:
-  // The collection of one link record's paths: the first (false when it is missing or
-  // unreadable, and the second is not looked at), then the second; either, given as a full path
-  // under the database folder, is rewritten to its ".\" form.
-  bool collectFirstPath(int n, MediaLinkRecord& link);
-  void collectSecondPath(int n, MediaLinkRecord& link);
-  // One path of link n, in the lists by where its file is; false when it is missing.
-  bool collectPath(int n, MediaLinkRecord& link, LinkPath which, const std::string& stored);
+  // One path of link n, in the lists by where its file is (a full path under the database folder
+  // rewritten to its ".\" form); false when it is missing.
+  bool collectPath(int n, LinkPath which, const std::string& stored);
   void deleteLists();
   // The parts of startArchive: the archive's name (false, the user told, when every name it may
   // take is a file the run keeps safe), the list and batch files under a fresh mark, the batch.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/app/FamilyTestSupport.h"
+#include "media/Reports.h"
 
 namespace {
 
@@ -94,13 +95,14 @@ TEST_F(FamilyTest, MissingEntriesCarryTheirOwner) {
   form_->run().collectMediaFiles();
   ASSERT_NE(form_->run().missingList, nullptr);
   EXPECT_EQ(form_->run().missingList->linkRecord, 2);
-  EXPECT_EQ(form_->run().missingList->ownerRecord, 77);
-  EXPECT_EQ(form_->run().missingList->ownerType, 132);
-  EXPECT_EQ(FileList::database(), form_->run().database);
+  EXPECT_EQ(std::string(missingText(form_->run().missingList, *form_->run().family).cStr()),
+            "Photos\\gone.jpg\nreferenced from a citation record\n with unknown owner_type: ;\n");
 }
 
 TEST_F(FamilyTest, CollectionEmptiesTheMemo) {
-  openFamily(PafBuilder().build());
+  PafBuilder b;
+  b.addIndividual();
+  openFamily(b.build());
   form_->Memo1->setText("old report");
   form_->run().collectMediaFiles();
   EXPECT_EQ(form_->Memo1->text(), "");
@@ -124,8 +126,8 @@ class RewriteTest : public FamilyTest {
   std::string linkPath() {
     MediaLinkRecord link;
     TextRecord text;
-    EXPECT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
-    const char* path = form_->run().database->GetText(link.pathText, &text);
+    EXPECT_TRUE(database().ReadMediaLink(&link, 1));
+    const char* path = database().GetText(link.pathText, &text);
     return path == nullptr ? "<none>" : path;
   }
 
@@ -135,10 +137,10 @@ class RewriteTest : public FamilyTest {
 
 TEST_F(RewriteTest, NewDotTextIsAddedAndTheSecondCollectionFindsIt) {
   openWithAbsoluteLink(false);
-  const int texts = form_->run().database->header.textRecordCount;
+  const int texts = database().header.textRecordCount;
   form_->run().collectMediaFiles();
   EXPECT_TRUE(form_->run().pathsRewritten);
-  EXPECT_EQ(static_cast<int>(form_->run().database->header.textRecordCount), texts + 1);
+  EXPECT_EQ(static_cast<int>(database().header.textRecordCount), texts + 1);
   EXPECT_EQ(linkPath(), ".\\Photos\\me.jpg");
 
   delete form_->run().foundList;
@@ -150,12 +152,12 @@ TEST_F(RewriteTest, NewDotTextIsAddedAndTheSecondCollectionFindsIt) {
 
 TEST_F(RewriteTest, ExistingDotTextIsReusedAndNoTextIsAdded) {
   openWithAbsoluteLink(true);
-  const int texts = form_->run().database->header.textRecordCount;
+  const int texts = database().header.textRecordCount;
   form_->run().collectMediaFiles();
   MediaLinkRecord link;
-  ASSERT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
+  ASSERT_TRUE(database().ReadMediaLink(&link, 1));
   EXPECT_EQ(static_cast<int>(link.pathText), image_.textOffset(dotText_));
-  EXPECT_EQ(static_cast<int>(form_->run().database->header.textRecordCount), texts);
+  EXPECT_EQ(static_cast<int>(database().header.textRecordCount), texts);
 }
 
 TEST_F(FamilyTest, LongFolderNamesAreLookedUpWhole) {
@@ -172,7 +174,7 @@ TEST_F(FamilyTest, LongFolderNamesAreLookedUpWhole) {
   openFamily(image);
   form_->run().collectMediaFiles();
   MediaLinkRecord link;
-  ASSERT_TRUE(form_->run().database->ReadMediaLink(&link, 1));
+  ASSERT_TRUE(database().ReadMediaLink(&link, 1));
   EXPECT_EQ(static_cast<int>(link.pathText), image.textOffset(existing));
 }
 

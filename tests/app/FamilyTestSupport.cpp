@@ -6,7 +6,6 @@ FamilyTest::FamilyTest() : form_(new TForm1(nullptr)) {
 }
 
 FamilyTest::~FamilyTest() {
-  FileList::setDatabase(nullptr);
   delete form_;
 }
 
@@ -15,6 +14,9 @@ void FamilyTest::openFamily(const PafImage& image) {
   form_->run().databasePath = databasePath();
   form_->run().databaseFolder = "C:\\Family\\";
   form_->run().settings.normalizePaths = true;
-  form_->run().database = new CPAFDatabase();
-  ASSERT_EQ(form_->run().database->Open(databaseWidePath().c_str(), false), 1);
+  std::string why;
+  form_->run().family = openFamilyFile(databasePath(), why);
+  ASSERT_NE(form_->run().family, nullptr) << why;
 }
+
+CPAFDatabase& FamilyTest::database() { return dynamic_cast<PafFamily&>(*form_->run().family).database(); }

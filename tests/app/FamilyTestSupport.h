@@ -10,6 +10,7 @@
 #include "app/Packer.h"
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PafFamily.h"
 #include "tests/support/FamilyFolder.h"
 #include "tests/support/Families.h"
 #include "tests/support/ListPaths.h"
@@ -31,6 +32,8 @@ class FamilyTest : public ::testing::Test, protected corvane::testing::FamilyFol
 
   // Writes the database as C:\Family\tree.paf and opens it in the main window.
   void openFamily(const PafImage& image);
+  // The open family's PAF database, as the run changed it.
+  CPAFDatabase& database();
 
   TForm1* form_;
 };

@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, CancelledOpenStartsNoRunAndLeavesTheMemo) {
   ui_.cancel();
   form_->Open1Click();
   EXPECT_EQ(form_->Memo1->text(), before);
-  EXPECT_EQ(form_->run().database, nullptr);
+  EXPECT_EQ(form_->run().family, nullptr);
 }
 
 TEST_F(MainWindowTest, SelfExtractingHelpEmptiesTheMemoFirst) {

@@ -225,7 +225,7 @@ TEST_F(PackingRunTest, OptionsCancelEndsWithStatusZeroBeforeOpening) {
   installFamily(familyLinking({}));
   ui_.click("btnCancel");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(form_->run().database, nullptr);
+  EXPECT_EQ(form_->run().family, nullptr);
 }
 
 TEST_F(PackingRunTest, ClosingTheOptionsWithTheCloseBoxRunsWithTheSettingsAsTheyWere) {

@@ -71,9 +71,7 @@ class LinkRunTest : public hostile::HostileRunTest {
       EXPECT_EQ(box.text, "Done!");
       EXPECT_EQ(form_->run().outsideList, nullptr) << form_->run().outsideList->path.cStr();
     }
-    delete form_->run().database;  // lets the file go, so that it can be read afresh
-    form_->run().database = nullptr;
-    FileList::setDatabase(nullptr);
+    form_->run().family.reset();  // lets the file go, so that it can be read afresh
     EXPECT_EQ(firstPathOnDisk(), firstAfter);
   }
 };
@@ -187,9 +185,7 @@ TEST_F(LinkedFamilyTest, DiskSearchPassesOverANamesakeThatLeadsOut) {
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(lastMessage().text, "Done!") << lastMessage().caption;
   EXPECT_EQ(pathsOf(form_->run().missingList), std::vector<std::string>{"Old\\grandpa.jpg"});
-  delete form_->run().database;
-  form_->run().database = nullptr;
-  FileList::setDatabase(nullptr);
+  form_->run().family.reset();
   EXPECT_EQ(firstPathOnDisk(), "Old\\grandpa.jpg");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A family in a throw-away prefix for the link repair and the disk search (the family folder of
 // tests/support/FamilyFolder.h, here C:\Fam\): the database C:\Fam\tree.paf written by the
-// fixture writer from a description, opened for writing and set as the lists' database, the
+// fixture writer from a description, opened for writing as the lists' family file, the
 // run's settings with C:\Fam\ as the database folder, and helpers to build missingList, to
 // repair, and to read back what the repair wrote into the file.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PafFamily.h"
 #include "media/MediaSettings.h"
 #include "tests/support/FamilyFolder.h"
 #include "tests/support/LinksOnDisk.h"
@@ -28,8 +29,6 @@ class FamilyFixture : public ::testing::Test, protected corvane::testing::Family
     settings_.databaseFolder = "C:\\Fam\\";
     settings_.normalizePaths = true;
   }
-  ~FamilyFixture() override { FileList::setDatabase(nullptr); }
-
   // A link record owned by the individual, whose path is the kind-5 text `storedPath`; returns
   // its number. The texts of a family are shared: one text per distinct path.
   int addLink(const std::string& storedPath) {
@@ -40,10 +39,11 @@ class FamilyFixture : public ::testing::Test, protected corvane::testing::Family
   void open() {
     image_ = family_.build();
     install(image_);
-    db_ = std::make_unique<CPAFDatabase>();
-    ASSERT_EQ(db_->Open(databaseWidePath().c_str(), false), 1);
+    auto database = std::make_unique<CPAFDatabase>();
+    ASSERT_EQ(database->Open(databaseWidePath().c_str(), false), 1);
+    db_ = database.get();
+    paf_ = std::make_unique<PafFamily>(std::move(database), "C:\\Fam\\tree.paf");
     textsAtStart_ = db_->header.textRecordCount;
-    FileList::setDatabase(db_.get());
   }
 
   // Appends a missing entry for the link record to the list, making the list on first use.
@@ -60,7 +60,7 @@ class FamilyFixture : public ::testing::Test, protected corvane::testing::Family
   // Offers the file to the list's link repair, as a run does; linksChanged_ tells whether any
   // repair so far changed a link record.
   void repair(FileList& missing, const std::string& file) {
-    if (missing.repairFromFile(file.c_str(), settings_)) linksChanged_ = true;
+    if (missing.repairFromFile(*paf_, file.c_str(), settings_)) linksChanged_ = true;
   }
 
   // The path of the link record's pathText, and its offset, read from the file as it is now.
@@ -77,6 +77,7 @@ class FamilyFixture : public ::testing::Test, protected corvane::testing::Family
   corvane::testing::PafBuilder family_;
   int rin_ = family_.addIndividual();
   corvane::testing::PafImage image_;
-  std::unique_ptr<CPAFDatabase> db_;
+  std::unique_ptr<PafFamily> paf_;
+  CPAFDatabase* db_ = nullptr;  // paf_'s database
   std::int32_t textsAtStart_ = 0;
 };

@@ -48,7 +48,7 @@ TEST_P(MissingIndexRepair, TakesOutExactlyTheEntriesRepairedAndKnowsTheNamesLeft
   for (std::size_t i = 0; i < c.entries.size(); ++i) addMissing(missing, c.entries[i].path, links[i]);
   const FileList* const first = missing.get();
 
-  MissingIndex index(*missing);
+  MissingIndex index(*missing, *paf_);
   for (const Offer& offer : c.offers) {
     SCOPED_TRACE(offer.file);
     EXPECT_EQ(index.repairFromFile(offer.file.c_str(), settings_), offer.changed);
@@ -116,7 +116,7 @@ TEST_F(MissingIndexRun, ManyEntriesRepairedOneFileAfterAnotherLeaveNothing) {
   for (int i = 0; i < kEntries; ++i) {
     addMissing(missing, "Lost\\p" + std::to_string(i) + ".jpg", links[static_cast<std::size_t>(i)]);
   }
-  MissingIndex index(*missing);
+  MissingIndex index(*missing, *paf_);
   // From the last to the first, and then the rest, so that entries go from the middle, the end
   // and the front.
   const auto found = [](int i) { return "C:\\Fam\\Photos\\p" + std::to_string(i) + ".jpg"; };

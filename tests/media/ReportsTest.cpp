@@ -9,10 +9,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/PAFDatabase.h"
 #include "media/FileList.h"
+#include "media/PafFamily.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/PafImage.h"
 #include "tests/support/TempFolder.h"
@@ -64,7 +66,6 @@ TEST(ListText, OneEntryEndsWithoutLineEndSeveralEachEndWithOne) {
 
 TEST(ListText, NullListGivesEmptyTextInsteadOfCrashing) {
   EXPECT_EQ(bytesOf(listText(nullptr)), "");
-  EXPECT_EQ(bytesOf(missingText(nullptr)), "");
   EXPECT_EQ(bytesOf(extensionPattern(nullptr)), "");
 }
 
@@ -111,7 +112,7 @@ TEST(ExtensionPattern, AddsEachExtensionNotYetOccurringAsPlainText) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Descriptions read through the database that FileList::setDatabase names.
+// Descriptions read through the database given.
 
 constexpr char16_t kDatabasePath[] = u"C:\\Family\\tree.paf";
 
@@ -134,13 +135,11 @@ const std::string kLongTitle(fx::kSourceTitleSize, 'T');
 class ReportsTest : public ::testing::Test {
  protected:
   ReportsTest() { prefix_.addDrive('C'); }
-  ~ReportsTest() override { FileList::setDatabase(nullptr); }
 
   void open(const PafImage& image) {
     image.writeTo(prefix_.host("C:\\Family\\tree.paf"));
     db_ = std::make_unique<CPAFDatabase>();
     ASSERT_EQ(db_->Open(kDatabasePath, true), CPAFDatabase::kOpened);
-    FileList::setDatabase(db_.get());
   }
 
   static PafBuilder family() {
@@ -176,7 +175,7 @@ TEST_F(ReportsTest, MarriageNamesHusbandElseWifeElseSaysNeitherOrLookupFailed) {
       {-7, "\n  mrin lookup failed on MRin: -7"},
       {INT_MIN, "\n  mrin lookup failed on MRin: -2147483648"},
   };
-  for (const Case& c : cases) EXPECT_EQ(bytesOf(marriageText(c.mrin)), c.text) << c.mrin;
+  for (const Case& c : cases) EXPECT_EQ(bytesOf(marriageText(c.mrin, db_.get())), c.text) << c.mrin;
 }
 
 TEST_F(ReportsTest, DescriptionFollowsTheOwnerTypeReadUnsigned) {
@@ -219,7 +218,7 @@ TEST_F(ReportsTest, DescriptionFollowsTheOwnerTypeReadUnsigned) {
   };
   for (const Case& c : cases) {
     const auto entry = entryOwnedBy(static_cast<std::uint8_t>(c.ownerType), c.ownerRecord);
-    EXPECT_EQ(bytesOf(referenceText(*entry)), c.text) << "owner type " << c.ownerType << ", record " << c.ownerRecord;
+    EXPECT_EQ(bytesOf(referenceText(*entry, db_.get())), c.text) << "owner type " << c.ownerType << ", record " << c.ownerRecord;
   }
 }
 
@@ -257,7 +256,7 @@ TEST_F(ReportsTest, CitationDescriptionFollowsItsEventLetterExactly) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const auto entry = entryOwnedBy(132, static_cast<std::int32_t>(i + 1));
-    EXPECT_EQ(bytesOf(referenceText(*entry)), c.text)
+    EXPECT_EQ(bytesOf(referenceText(*entry, db_.get())), c.text)
         << "event " << static_cast<int>(static_cast<unsigned char>(c.event)) << ", owner " << c.ownerNumber;
   }
 }
@@ -273,45 +272,51 @@ TEST_F(ReportsTest, RecordCutShortByTheEndOfFileReadsAsZeroBytes) {
   PafImage image = b.build();
   image.truncate(image.recordOffset(fx::kSourcePage, 2) + fx::kSourceTitle + 4);
   open(image);
-  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 1))),
+  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 1), db_.get())),
             " referenced from a Source record with\n Author: Ellery Marlow\n Title: Parish register\n;\n");
-  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 2))),
+  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 2), db_.get())),
             " referenced from a Source record with\n Author: \n Title: \n;\n");
 }
 
 TEST(ReportsWithoutDatabase, RecordsReadAsUnreadable) {
-  FileList::setDatabase(nullptr);
-  EXPECT_EQ(bytesOf(marriageText(1)), "\n  mrin lookup failed on MRin: 1");
-  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 1))), " referenced from a Source record with\n Author: \n Title: \n;\n");
-  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(132, 1))),
+  EXPECT_EQ(bytesOf(marriageText(1, nullptr)), "\n  mrin lookup failed on MRin: 1");
+  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(129, 1), nullptr)), " referenced from a Source record with\n Author: \n Title: \n;\n");
+  EXPECT_EQ(bytesOf(referenceText(*entryOwnedBy(132, 1), nullptr)),
             "referenced from a citation record\n with unknown owner_type: ;\n");
 }
 
+// The owner of each entry is the one its link record names, read through the family file.
 TEST_F(ReportsTest, MissingTextPutsEachPathOverItsDescription) {
   PafBuilder b = family();
   b.addCitation(kOnlyWife, 'G');
+  const int byIndividual = b.addMediaLink(100, 42, "C:\\Pics\\a.jpg");
+  const int byCitation = b.addMediaLink(132, 1, ".\\Photos\\wedding.jpg");
+  const int bySource = b.addMediaLink(129, kParishSource, "scan.tif");
+  const int byUnknown = b.addMediaLink(200, 1, "C:\\Pics\\a.jpg");
   open(b.build());
+  PafFamily paf(std::move(db_), "C:\\Family\\tree.paf");
 
-  auto list = std::make_unique<FileList>("C:\\Pics\\a.jpg");
-  list->setOwner(1, 42, 100);
-  auto add = [&list](const char* path, std::uint8_t ownerType, std::int32_t ownerRecord) {
+  std::unique_ptr<FileList> list;
+  for (const auto& [path, link] : std::vector<std::pair<const char*, int>>{{"C:\\Pics\\a.jpg", byIndividual},
+                                                                           {".\\Photos\\wedding.jpg", byCitation},
+                                                                           {"scan.tif", bySource},
+                                                                           {"C:\\Pics\\a.jpg", byUnknown}}) {
     auto* entry = new FileList(path);
-    entry->setOwner(2, ownerRecord, ownerType);
-    list->append(entry);
-  };
-  add(".\\Photos\\wedding.jpg", 132, 1);
-  add("scan.tif", 129, kParishSource);
-  add("C:\\Pics\\a.jpg", 200, 1);
-  EXPECT_EQ(bytesOf(missingText(list.get())),
+    entry->linkRecord = link;
+    if (list == nullptr) {
+      list.reset(entry);
+    } else {
+      list->append(entry);
+    }
+  }
+  EXPECT_EQ(bytesOf(missingText(list.get(), paf)),
             "C:\\Pics\\a.jpg\n referenced from Rin 42;\n"
             ".\\Photos\\wedding.jpg\n  referenced from the citation\n  on the marriage event of MRin: 2"
             "\n  where the wife is Rin: 13;\n"
             "scan.tif\n referenced from a Source record with\n Author: Ellery Marlow\n"
             " Title: Parish register of St Anne, 1841-1860\n;\n"
             "C:\\Pics\\a.jpg\n;\n");
-
-  FileList marker(FileList::kEmptyMarker);
-  EXPECT_EQ(bytesOf(missingText(&marker)), "--\n;\n");
+  EXPECT_EQ(bytesOf(missingText(nullptr, paf)), "");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(SearchTest, LetterWithoutADriveIsToldAndTheSearchGoesOn) {
     settings_.otherDriveLetters = c.letters;
     unreadable_.clear();
     // The record repaired by the case before still names a file me.jpg, so it repairs again.
-    searchForMissingFiles(missing.get(), found_.get(), settings_, progress(), unreadable());
+    searchForMissingFiles(*paf_, missing.get(), found_.get(), settings_, progress(), {}, unreadable());
     EXPECT_EQ(unreadable_, c.unreadable) << c.letters;
     EXPECT_EQ(pathsOf(*missing), Paths{"Lost\\nowhere.jpg"}) << c.letters << ": D:\\ was not read";
     EXPECT_EQ(linkPathOnDisk(link), "D:\\me.jpg");
@@ -192,7 +192,7 @@ TEST_F(SearchTest, FirstFolderReadServesANameTheOrderOfTheFoundFilesDecides) {
     auto found = std::make_unique<FileList>(c.found[0].c_str());
     found->append(new FileList(c.found[1].c_str()));
     // The records repaired by the case before still name a file me.jpg, so they repair again.
-    searchForMissingFiles(missing.get(), found.get(), settings_, progress(), unreadable());
+    searchForMissingFiles(*paf_, missing.get(), found.get(), settings_, progress(), {}, unreadable());
     EXPECT_EQ(linkPathOnDisk(first), c.servedBy);
     EXPECT_EQ(linkPathOnDisk(second), c.servedBy);
     EXPECT_FALSE(missing->hasEntries());
@@ -254,13 +254,12 @@ TEST_F(SearchTest, WatchSeesTheCountsAndStopsTheSearchKeepingItsRepairs) {
   }
   std::vector<SearchCounts> seen;
   std::vector<std::string> shownWhenSeen;
-  const SearchWatch previous = setSearchWatch([&](const SearchCounts& progress) {
+  watch_ = [&](const SearchCounts& progress) {
     seen.push_back(progress);
     shownWhenSeen.push_back(examined().back());
     return shownWhenSeen.back() == "C:\\Pics\\2006\\Deep";  // stop before Deep is read
-  });
+  };
   search();
-  setSearchWatch(previous);
 
   EXPECT_EQ(linkPathOnDisk(early), "C:\\Pics\\2005\\a.jpg") << "a repair before the stop is kept";
   EXPECT_EQ(linkPathOnDisk(late), "Lost\\z.jpg");

@@ -56,7 +56,7 @@ class SearchTest : public FamilyFixture {
   }
   // The search over missing_ and found_ as they stand, on the database opened before.
   void searchAgain() {
-    result_ = searchForMissingFiles(missing_.get(), found_.get(), settings_, progress(), unreadable());
+    result_ = searchForMissingFiles(*paf_, missing_.get(), found_.get(), settings_, progress(), watch_, unreadable());
   }
   // The progress line: records every text it is given to show.
   SearchProgress progress() {
@@ -86,6 +86,7 @@ class SearchTest : public FamilyFixture {
   std::vector<std::string> shown_;
   Paths unreadable_;
   SearchResult result_;
+  SearchWatch watch_;  // the search's watch; none unless a test sets one
   std::unique_ptr<FileList> missing_;
   std::unique_ptr<FileList> found_;
   SearchClock previousClock_ = nullptr;

@@ -392,7 +392,12 @@ TEST_F(WholeRun, RecentFileWithAnAmpersandOpensThatFile) {
       .click("All Done", "OK")
       // Where the program used to end, the window stays, idle, and says how the run ended.
       .step("the idle window after \"All Done\"",
-            [] { return findWindow(kMainTitle) != nullptr && findWindow("All Done") == nullptr; },
+            // The box goes before the run's end reaches the status line: waited for, not raced.
+            [] {
+              Fl_Window* window = findWindow(kMainTitle);
+              return window != nullptr && findWindow("All Done") == nullptr &&
+                     findWidget<Fl_Box>(*window, texts::kStatusNothingToDo) != nullptr;
+            },
             [] {
               Fl_Window& window = *findWindow(kMainTitle);
               EXPECT_TRUE(window.visible());
