@@ -68,13 +68,18 @@ void PackingRun::collectMediaFiles() {
   outsideList = newList();
   foundList = newList();
   archiveFiles.clear();
+  webLinks.clear();
   view_.showListing("");
   pathsRewritten = false;
 
   const int lastLink = family->lastLink();
   for (int n = 1; n <= lastLink; ++n) {
     const std::optional<FamilyFile::Link> link = family->link(n);
-    if (!link || !link->first || link->web) continue;
+    if (!link || !link->first) continue;
+    if (link->web) {
+      webLinks.push_back(*link->first);
+      continue;
+    }
     if (link->cannotBeNamed) {
       appendMissing(missingList, link->first->c_str(), n);
       continue;

@@ -1,6 +1,8 @@
 // The main window: its form description, the recent files, the menu commands and the help texts.
 #include "app/Packer.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/PackerTexts.h"
@@ -50,12 +52,16 @@ CaptionParts splitCaption(const std::string& caption) {
 
 constexpr int kMinWidth = 300;
 constexpr int kMinHeight = 200;
-constexpr char kDatabaseExtension[] = ".paf";
-
-// Whether a path names a PAF database by its extension, letter case ignored.
-bool isDatabasePath(const std::string& path) {
-  const std::size_t length = sizeof kDatabaseExtension - 1;
-  return path.size() > length && platform::ansiToLower(path.substr(path.size() - length)) == kDatabaseExtension;
+// Whether a path names a family file by its extension (a PAF database or a GEDCOM file),
+// letter case ignored.
+bool isFamilyFilePath(const std::string& path) {
+  for (const std::string_view extension : {".paf", ".ged"}) {
+    if (path.size() > extension.size() &&
+        platform::ansiToLower(path.substr(path.size() - extension.size())) == extension) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -169,13 +175,13 @@ void TForm1::FormCreate() {
 
 void TForm1::FormResize() { Memo1->setBounds({Memo1->left(), Memo1->top(), width() - 20, height() - 90}); }
 
-// A database dropped on the window starts a run on it, as File > Open does; other files are
-// not for Corvane, and of several databases the first is taken. Nothing starts while the
+// A family file dropped on the window starts a run on it, as File > Open does; other files are
+// not for Corvane, and of several family files the first is taken. Nothing starts while the
 // archive batch of the last run is still at work.
 void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
   if (Timer1->enabled() || searching) return;
   for (const std::string& path : paths) {
-    if (!isDatabasePath(path)) continue;
+    if (!isFamilyFilePath(path)) continue;
     packDatabase(path);
     return;
   }

@@ -74,6 +74,8 @@ inline constexpr char kNothingToDo[] =
 inline constexpr char kNotFoundHeading[] = "The following multimedia files were\nnot found.\n\n";
 inline constexpr char kFoundFilesHeading[] = "Found Files ======================\n";
 inline constexpr char kMissingFilesHeading[] = "Missing Files =====================\n";
+// A GEDCOM file's links to the web: listed, never searched, repaired or packed.
+inline constexpr char kWebLinksHeading[] = "Web Links (not packed) ============\n";
 // A write to the database failed (a full or failing disk): the path of the file stands between
 // the two parts.
 inline constexpr char kWriteFailedStart[] = "Corvane could not write to the database file\n";

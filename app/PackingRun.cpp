@@ -17,8 +17,17 @@ constexpr char kRewrittenReason[] = "rewritten relative to the database folder";
 
 bool hasEntries(const FileList* list) { return list != nullptr && list->hasEntries(); }
 
+// The web links, one a line, under their heading; empty when there are none.
+std::string webLinksText(const std::vector<std::string>& links) {
+  if (links.empty()) return "";
+  std::string text = texts::kWebLinksHeading;
+  for (const std::string& link : links) text += link + "\n";
+  return text;
+}
+
 // The listing file, written before any rescue: the state after the collection.
-bool writeListing(const std::string& path, const FileList* found, const FileList* missing) {
+bool writeListing(const std::string& path, const FileList* found, const FileList* missing,
+                  const std::vector<std::string>& webLinks) {
   std::unique_ptr<platform::TextFileWriter> file = platform::TextFileWriter::create(path);
   if (file == nullptr) return false;
   if (found != nullptr) {
@@ -31,6 +40,7 @@ bool writeListing(const std::string& path, const FileList* found, const FileList
     file->write(listText(missing).cStr());
     file->write("\n");
   }
+  if (!webLinks.empty()) file->write(webLinksText(webLinks) + "\n");
   return file->close();
 }
 
@@ -114,9 +124,14 @@ bool PackingRun::collectLists() {
 }
 
 RunOutcome PackingRun::showFoundFiles() {
-  if (foundList != nullptr) view_.showListing(listText(foundList).cStr());
+  const std::string web = webLinks.empty() ? "" : "\n" + webLinksText(webLinks);
+  if (foundList != nullptr) {
+    view_.showListing(listText(foundList).cStr() + web);
+  } else if (!web.empty()) {
+    view_.showListing(web);
+  }
   if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return RunOutcome::goOn();
-  view_.showListing(texts::kNoneFound);
+  view_.showListing(texts::kNoneFound + web);
   finishChangeRecord();
   view_.showMessage(texts::kNothingToDo, "All Done", vcl::MB_OK);
   return RunOutcome::endProgram(texts::kStatusNothingToDo, 0);
@@ -129,7 +144,7 @@ void PackingRun::writeListingFile() {
                     "Whoops!", vcl::MB_OK);
     return;
   }
-  if (writeListing(settings.listingFilePath, foundList, missingList)) return;
+  if (writeListing(settings.listingFilePath, foundList, missingList, webLinks)) return;
   view_.showMessage("The listing file could not be written:\n" + settings.listingFilePath, "Whoops!", vcl::MB_OK);
 }
 

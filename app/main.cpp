@@ -34,9 +34,9 @@ constexpr char kUsage[] = "usage: corvane [--console] [DATABASE]\n       corvane
 
 constexpr char kHelpStart[] =
     "\n"
-    "Lists the photos and scans a PAF 5 family database (.paf) refers to, repairs the\n"
-    "database's links to them, and packs the database with its media into one zip or\n"
-    "self-extracting archive beside it.\n"
+    "Lists the photos and scans a PAF 5 family database (.paf) or a GEDCOM file (.ged)\n"
+    "refers to, repairs its links to them, and packs it with its media into one zip\n"
+    "(a GEDZIP for GEDCOM 7) or self-extracting archive beside it.\n"
     "\n";
 constexpr char kHelpOptions[] =
     "  --help     show this text and exit\n"

@@ -129,6 +129,8 @@ class PackingRun {
   FileList* missingList = nullptr;        // referenced files that exist nowhere
   FileList* outsideList = nullptr;        // files that exist only outside the database folder
   FileList* foundList = nullptr;          // referenced files that exist
+  // The family file's links to the web, as stored: listed, never searched, repaired or packed.
+  std::vector<std::string> webLinks;
   // The media files of the archive, as the collection placed them: what the list file names
   // and what the read-back expects, each real file once.
   ArchiveFiles archiveFiles;
