@@ -36,6 +36,7 @@ struct Case {
   std::vector<std::string> options;  // between the archive and "-@"
   std::string list;                  // code page 1252, CR LF
   int status;
+  std::string error;  // standard error, from "zip error: " on (after Wine's chatter, if any)
   // Entry name (UTF-8) and the family file whose bytes it holds, in archive order.
   std::vector<std::pair<std::string, std::string>> entries;
 };
@@ -45,13 +46,17 @@ const Case kCases[] = {
      {"-first-as", "gedcom.ged"},
      "tree.ged\r\n.\\media\\Bront\xeb.jpg\r\nmedia\\Scans 1900\\J\xfcrgen, Smith.jpg\r\n",
      0,
+     "",
      {{"gedcom.ged", "tree.ged"},
       {"media/Bront\xc3\xab.jpg", "media/Bront\xc3\xab.jpg"},
       {"media/Scans 1900/J\xc3\xbcrgen, Smith.jpg", "media/Scans 1900/J\xc3\xbcrgen, Smith.jpg"}}},
-    {"WithoutTheOptionTheFamilyFileKeepsItsName", {}, "tree.ged\r\n.\\Media\\Bront\xeb.jpg\r\n", 0,
+    {"WithoutTheOptionTheFamilyFileKeepsItsName", {}, "tree.ged\r\n.\\Media\\Bront\xeb.jpg\r\n", 0, "",
      {{"tree.ged", "tree.ged"}, {"Media/Bront\xc3\xab.jpg", "media/Bront\xc3\xab.jpg"}}},
-    {"OtherFileUnderTheGivenNameIsRefused", {"-first-as", "gedcom.ged"}, "tree.ged\r\nGEDCOM.GED\r\n", kEntryNameTaken, {}},
-    {"GivenNameOutsideTheArchiveIsRefused", {"-first-as", "..\\gedcom.ged"}, "tree.ged\r\n", kInvalidArguments, {}},
+    {"OtherFileUnderTheGivenNameIsRefused", {"-first-as", "gedcom.ged"}, "tree.ged\r\nGEDCOM.GED\r\n", kEntryNameTaken,
+     "zip error: GEDCOM.GED would be stored under gedcom.ged, the name the first file takes in the archive; no archive written\n",
+     {}},
+    {"GivenNameOutsideTheArchiveIsRefused", {"-first-as", "..\\gedcom.ged"}, "tree.ged\r\n", kInvalidArguments,
+     "zip error: Invalid command arguments (-first-as ..\\gedcom.ged: not a name inside the archive)\n", {}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -85,6 +90,8 @@ TEST_P(ZipOnWindows, ArchiveHoldsTheEntriesUnderTheirNames) {
   const ToolRun run = corvane::testing::runWindowsProgramWithInput(fs::path(CORVANE_BIN_FOLDER) / "zip.exe", arguments, family(),
                                                                    scratch_.writeFile("list", c.list));
   ASSERT_EQ(run.status, c.status) << run.errors;
+  const std::size_t said = run.errors.find("zip error: ");
+  EXPECT_EQ(said == std::string::npos ? "" : run.errors.substr(said), c.error);
   EXPECT_EQ(readBytes(family() / "tree.ged"), kFamily.at("tree.ged"));
   if (c.status != 0) {
     EXPECT_FALSE(fs::exists(family() / "1kvr4959.zip"));
