@@ -1,5 +1,7 @@
 #include "app/ArchiveBatch.h"
 
+#include "app/ArchiveCheck.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -10,8 +12,8 @@ namespace {
 constexpr char kListAndBatchPrefix[] = "1kvr4958-";
 constexpr char kArchivePrefix[] = "1kvr4959-";
 constexpr char kMarkerPrefix[] = "1kvr4960-";
-constexpr char kZipExtension[] = ".zip";
-constexpr char kSelfExtractingExtension[] = ".exe";
+// zip.exe's option that stores the list's first file under another entry name.
+constexpr char kFirstAsOption[] = " -first-as ";
 
 }  // namespace
 
@@ -37,21 +39,25 @@ std::vector<std::string> ScratchNames::pathsIn(const std::string& databaseFolder
   return {databaseFolder + marker, databaseFolder + list, databaseFolder + batch, databaseFolder + intermediate};
 }
 
-std::string archivePathOf(const std::string& archiveBasePath, bool selfExtracting) {
-  return archiveBasePath + (selfExtracting ? kSelfExtractingExtension : kZipExtension);
+std::string archivePathOf(const std::string& archiveBasePath, bool selfExtracting, const std::string& extension) {
+  return archiveBasePath + (selfExtracting ? std::string(kSelfExtractingExtension) : extension);
 }
 
 std::string archiveBatchText(const std::string& databaseFolder, const std::string& zipProgramPath,
                              const std::string& stubProgramPath, const std::string& archiveBasePath,
-                             bool selfExtracting, const ScratchNames& names) {
+                             bool selfExtracting, const ScratchNames& names, const ArchiveNaming& naming) {
   std::string batch = "@echo on\n";
   batch += "cd \"" + databaseFolder + "\"\n";
-  batch += "\"" + zipProgramPath + "\" " + names.archiveStem + " -@ <" + names.list + "\n";
+  std::string firstAs;
+  if (!naming.familyEntry.empty() && archiveEntryName(naming.familyEntry) != archiveEntryName(naming.familyFile)) {
+    firstAs = kFirstAsOption + ("\"" + naming.familyEntry + "\"");
+  }
+  batch += "\"" + zipProgramPath + "\" " + names.archiveStem + firstAs + " -@ <" + names.list + "\n";
   if (selfExtracting) {
     batch += "copy \"" + stubProgramPath + "\"/b+" + names.intermediate + "/b \"" + archivePathOf(archiveBasePath, true) +
              "\"\n";
   } else {
-    batch += "move " + names.intermediate + " \"" + archivePathOf(archiveBasePath, false) + "\"\n";
+    batch += "move " + names.intermediate + " \"" + archivePathOf(archiveBasePath, false, naming.extension) + "\"\n";
   }
   batch += "echo 44 >" + names.marker;
   return batch;

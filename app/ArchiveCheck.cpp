@@ -25,6 +25,9 @@ constexpr char kGoneFromDisk[] = "is not in the archive: the file is gone from t
 constexpr char kDamaged[] = "is damaged in the archive";
 constexpr char kDiffers[] = "in the archive differs from the file on the disk";
 constexpr char kUnreadable[] = "cannot be read on the disk";
+constexpr char kNameTaken[] = "is not in the archive: another file is stored under its name";
+constexpr char kNameClash[] =
+    "cannot be packed: the family file is stored under that name in the archive\n(rename the file and link it again)";
 constexpr char kNotListed[] = "is in the archive, but Corvane did not put it there";
 constexpr char kArchiveMissing[] = "is not there: the archiver did not make it";
 constexpr char kArchiveUnreadable[] = "cannot be read back: it is damaged or cut short (the disk may be full)";
@@ -41,6 +44,30 @@ std::string archiveEntryName(const std::string& listed) {
   return platform::ansiToUtf8(ansi).value_or("");
 }
 
+std::string expectedEntryName(const ListedFile& file) { return archiveEntryName(file.entry.empty() ? file.listed : file.entry); }
+
+namespace {
+
+// Two entry names (UTF-8 of code page 1252 names) that Windows takes for one file name.
+bool sameNameOnWindows(const std::string& a, const std::string& b) {
+  const std::optional<std::string> ansiA = platform::utf8ToAnsi(a);
+  const std::optional<std::string> ansiB = platform::utf8ToAnsi(b);
+  return ansiA && ansiB ? platform::ansiEqualsIgnoreCase(*ansiA, *ansiB) : a == b;
+}
+
+}  // namespace
+
+std::vector<ArchiveProblem> entryNameClashes(const std::vector<ListedFile>& files) {
+  std::vector<ArchiveProblem> clashes;
+  if (files.empty() || files.front().entry.empty()) return clashes;
+  const std::string given = expectedEntryName(files.front());
+  if (given == archiveEntryName(files.front().listed)) return clashes;
+  for (std::size_t k = 1; k < files.size(); ++k) {
+    if (sameNameOnWindows(expectedEntryName(files[k]), given)) clashes.push_back({files[k].listed, kNameClash});
+  }
+  return clashes;
+}
+
 std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const std::vector<ListedFile>& files,
                                          std::vector<std::string>* storedNames) {
   const platform::ZipReadBack archive = platform::readBackZip(archivePath);
@@ -50,6 +77,7 @@ std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const s
     for (const ListedFile& file : files) {
       if (!platform::digestOfFile(file.diskPath)) problems.push_back({file.listed, kGoneFromDisk});
     }
+    for (ArchiveProblem& clash : entryNameClashes(files)) problems.push_back(std::move(clash));
     return problems;
   }
   if (!archive.directoryRead) return {{archivePath, kArchiveUnreadable}};
@@ -60,10 +88,19 @@ std::vector<ArchiveProblem> checkArchive(const std::string& archivePath, const s
   std::vector<ArchiveProblem> problems;
   std::set<std::string> expected;
   for (const ListedFile& file : files) {
-    const std::string name = archiveEntryName(file.listed);
-    if (!expected.insert(name).second) continue;  // the archiver stores a name once
+    const std::string name = expectedEntryName(file);
+    const bool again = !expected.insert(name).second;
     const std::optional<platform::FileDigest> disk = platform::digestOfFile(file.diskPath);
     const auto found = entries.find(name);
+    if (again) {
+      // The archiver stores a name once: the same file listed twice is in it, another file
+      // expected under that name is not (what else is wrong with the entry is said once).
+      if (found != entries.end() && found->second->dataIntact && disk &&
+          (disk->size != found->second->size || disk->crc != found->second->crc)) {
+        problems.push_back({file.listed, kNameTaken});
+      }
+      continue;
+    }
     if (found == entries.end()) {
       problems.push_back({file.listed, disk ? kNotInArchive : kGoneFromDisk});
     } else if (!found->second->dataIntact) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ArchiveBatch.h"
+#include "app/ArchiveCheck.h"
 #include "platform/WinPath.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
@@ -127,6 +129,41 @@ TEST_F(ArchiveBatch, SelfExtractingArchiveIsAProgramThatRecreatesTheFamilyInAnEm
   // The program is a Windows program: it unpacks under wine64, byte for byte.
   if (!corvane::testing::wineAvailable()) GTEST_SKIP() << "wine64 is not installed";
   EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(program), familyFiles());
+}
+
+// A GEDCOM 7 family, through the batch Corvane writes for it: the archive is a GEDZIP, the
+// family file in it as "gedcom.ged" and the media under their names in UTF-8; self-extracting,
+// the program holds the same. The family file keeps its name, and Corvane's read-back finds the
+// archive whole.
+TEST_F(ArchiveBatch, GedcomFamilyBatchMakesAGedzipOrAProgramHoldingOne) {
+  const std::string dataset = "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n0 @O1@ OBJE\r\n1 FILE media/Bront%C3%AB.jpg\r\n0 TRLR\r\n";
+  prefix_.writeFile(std::string(kFolder) + "tree.ged", dataset);
+  prefix_.writeFile(std::string(kFolder) + "media\\Bront\xc3\xab.jpg", kPhotoBytes);
+  const ScratchNames names = scratchNamesOf("0a1b2c3d");
+  const ArchiveNaming naming = {kGedzipExtension, "tree.ged", "gedcom.ged"};
+  const std::vector<ListedFile> listed = {{"tree.ged", std::string(kFolder) + "tree.ged", "gedcom.ged"},
+                                          {".\\media\\Bront\xeb.jpg", std::string(kFolder) + "media\\Bront\xeb.jpg"}};
+  const std::map<std::string, std::string> unpackedFiles = {{"gedcom.ged", dataset}, {"media/Bront\xc3\xab.jpg", kPhotoBytes}};
+  for (const bool selfExtracting : {false, true}) {
+    SCOPED_TRACE(selfExtracting ? "self-extracting" : "GEDZIP");
+    prefix_.writeFile(std::string(kFolder) + names.list, listed[0].listed + "\r\n" + listed[1].listed);
+    const std::string archive = archivePathOf(std::string(kFolder) + "tree", selfExtracting, naming.extension);
+    const ToolRun run = runBatch(archiveBatchText(kFolder, zipProgram_, stubProgram_, std::string(kFolder) + "tree", selfExtracting,
+                                                  names, naming));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const fs::path made = prefix_.host(archive);
+    ASSERT_TRUE(fs::exists(made)) << run.output << run.errors;
+    EXPECT_EQ(made.extension(), selfExtracting ? ".exe" : ".gdz");
+    corvane::testing::TempFolder unpacked;
+    EXPECT_EQ(corvane::testing::unpack(made, unpacked.path()), unpackedFiles);
+    const std::vector<ArchiveProblem> problems = checkArchive(archive, listed);
+    EXPECT_TRUE(problems.empty()) << problems.front().listed << " " << problems.front().why;
+    EXPECT_EQ(readBytes(family("tree.ged")), dataset);
+    EXPECT_FALSE(fs::exists(family("gedcom.ged")));
+    if (selfExtracting && corvane::testing::wineAvailable()) {
+      EXPECT_EQ(corvane::testing::unpackWithSelfExtractor(made), unpackedFiles);
+    }
+  }
 }
 
 // Each batch fails somewhere before its last line; the marker must come all the same, with

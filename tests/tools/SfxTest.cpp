@@ -403,6 +403,30 @@ TEST_F(SelfExtractor, Utf8NameIsUnpackedUnderExactlyThatName) {
   EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/" + name, "Juergen"}, {"unpacked/tree.paf", kDatabase}}));
 }
 
+// A GEDCOM 7 family packed self-extracting holds what its GEDZIP holds: zip.exe stores the
+// family file as "gedcom.ged" and the media under their FILE names in UTF-8; unpacked, the
+// dataset's relative links work as they stand.
+TEST_F(SelfExtractor, GedzipContentUnpacksAsGedcomGedWithItsMediaNames) {
+  const std::string dataset = "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n0 @O1@ OBJE\r\n1 FILE media/Bront%C3%AB.jpg\r\n0 TRLR\r\n";
+  corvane::testing::TempPrefix prefix;
+  prefix.addDrive('C');
+  prefix.writeFile("C:\\Family\\tree.ged", dataset);
+  prefix.writeFile("C:\\Family\\media\\Bront\xc3\xab.jpg", kPhoto);
+  prefix.writeFile("C:\\Family\\media\\Scans 1900\\J\xc3\xbcrgen, Smith.jpg", "Juergen");
+  const fs::path list = root_.writeFile("list", "tree.ged\r\n.\\media\\Bront\xeb.jpg\r\nmedia\\Scans 1900\\J\xfcrgen, Smith.jpg\r\n");
+  const ToolRun zip = corvane::testing::runTool(CORVANE_ZIP_PROGRAM, {"1kvr4959", "-first-as", "gedcom.ged", "-@"},
+                                                {prefix.host("C:\\Family"), prefix.prefix(), list});
+  ASSERT_EQ(zip.status, 0) << zip.errors;
+
+  const ToolRun run = unpackTo(program(readBytes(prefix.host("C:\\Family\\1kvr4959.zip"))));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "Unpacked 3 files into " + corvane::testing::windowsPathOf(target()) + "\r\n");
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"unpacked/gedcom.ged", dataset},
+                                                           {"unpacked/media/Bront\xc3\xab.jpg", kPhoto},
+                                                           {"unpacked/media/Scans 1900/J\xc3\xbcrgen, Smith.jpg", "Juergen"}}));
+  EXPECT_EQ(readBytes(prefix.host("C:\\Family\\tree.ged")), dataset);
+}
+
 TEST_F(SelfExtractor, UnknownArgumentIsAUsageError) {
   const ToolRun run = corvane::testing::runWindowsProgram(program(makeArchive(kFamily)), {"--too", "x"}, root_.path());
   EXPECT_EQ(run.status, 2);

@@ -124,6 +124,16 @@ ToolRun runWindowsProgram(const fs::path& program, const std::vector<std::string
   return runTool(CORVANE_WINE_RUN, words, setup);
 }
 
+ToolRun runWindowsProgramWithInput(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                                   const fs::path& input) {
+  std::vector<std::string> words = {winePrefix().folder().string(), program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  ToolSetup setup;
+  setup.folder = folder;
+  setup.input = input;
+  return runTool(CORVANE_WINE_RUN, words, setup);
+}
+
 std::string windowsPathOf(const fs::path& host) {
   std::string path = "Z:" + fs::absolute(host).string();
   for (char& c : path) {

@@ -47,6 +47,9 @@ bool wineAvailable();
 // Runs a Windows program under wine64 in that prefix, in the host folder.
 ToolRun runWindowsProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& folder);
+// The same with the file as its standard input (zip.exe reads its list so).
+ToolRun runWindowsProgramWithInput(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                   const std::filesystem::path& folder, const std::filesystem::path& input);
 // A host path in Windows form, through the throw-away prefix's drive Z: (the host root).
 std::string windowsPathOf(const std::filesystem::path& host);
 

@@ -29,6 +29,8 @@ using corvane::testing::ToolRun;
 constexpr char kFolder[] = "C:\\Family\\";
 constexpr int kNothingToDo = 12;  // Info-ZIP's status when no file was added
 constexpr int kWriteFailure = 14;
+constexpr int kInvalidArguments = 16;
+constexpr int kEntryNameTaken = 17;
 constexpr int kCannotRead = 18;
 constexpr int kOutsideTheFolder = 19;
 
@@ -70,6 +72,9 @@ const std::map<std::string, std::string> kDisk = {
     {"photos/Me.jpg", "\xff\xd8 me"},
     {"J\xc3\xbcrgen.jpg", "juergen"},
     {"photo1.jpg", "plain"},
+    {"tree.ged", "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n0 TRLR\r\n"},
+    {"photos/Bront\xc3\xab.jpg", "\xff\xd8 Charlotte"},
+    {"photos/50%25 off.jpg", "\xff\xd8 percent"},
 };
 
 class ZipExe : public ::testing::Test {
@@ -83,9 +88,13 @@ class ZipExe : public ::testing::Test {
   fs::path family(const std::string& name) const { return prefix_.host(std::string(kFolder) + name); }
 
   // Runs zip.exe as the batch does: in the family folder, the list on standard input.
-  ToolRun zip(const std::string& list, const std::string& archive = "1kvr4959") {
+  // options go between the archive and "-@", as the batch writes them.
+  ToolRun zip(const std::string& list, const std::string& archive = "1kvr4959", const std::vector<std::string>& options = {}) {
     const fs::path listFile = scratch_.writeFile("list", list);
-    return corvane::testing::runTool(CORVANE_ZIP_PROGRAM, {archive, "-@"}, {family(""), prefix_.prefix(), listFile});
+    std::vector<std::string> arguments = {archive};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("-@");
+    return corvane::testing::runTool(CORVANE_ZIP_PROGRAM, arguments, {family(""), prefix_.prefix(), listFile});
   }
 
   std::vector<std::string> entryNames(const std::string& archive = "1kvr4959.zip") const {
@@ -146,6 +155,11 @@ const ListCase kLists[] = {
     {"OneFileInSeveralSpellingsIsPackedOnceUnderTheFirst", "Photos\\me.jpg\r\n.\\photos\\Me.jpg\r\nPHOTOS\\ME.JPG\r\n",
      {{"Photos/me.jpg", "photos/Me.jpg"}}, ""},
     {"AccentedLettersAreStoredInUtf8", "J\xfcrgen.jpg\r\n", {{"J\xc3\xbcrgen.jpg", "J\xc3\xbcrgen.jpg"}}, ""},
+    // A GEDZIP's entries are the FILE payloads' names, percent-escapes decoded by Corvane before
+    // it lists them: stored in UTF-8 with the flag, nothing escaped or unescaped on the way.
+    {"AccentedNameInAFolderIsStoredInUtf8", "tree.ged\r\n.\\Photos\\Bront\xeb.jpg",
+     {{"tree.ged", "tree.ged"}, {"Photos/Bront\xc3\xab.jpg", "photos/Bront\xc3\xab.jpg"}}, ""},
+    {"PercentSignIsStoredAsItIs", ".\\photos\\50%25 off.jpg\r\n", {{"photos/50%25 off.jpg", "photos/50%25 off.jpg"}}, ""},
     {"NamesThatResolveToNothingAreReportedAndLeftOut", "tree.paf\r\n -- none found --\r\n",
      {{"tree.paf", "tree.paf"}}, "\tzip warning: name not matched:  -- none found --\n"},
 };
@@ -260,6 +274,151 @@ TEST_P(ZipLinked, FileWhoseRealPlaceIsOutsideTheFolderIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Links, ZipLinked, ::testing::ValuesIn(kLinkedLists),
                          [](const ::testing::TestParamInfo<LinkedCase>& p) { return std::string(p.param.name); });
+
+// "-first-as NAME": the list's first file (the family file) is stored under NAME, the GEDZIP's
+// "gedcom.ged"; the file on the disk keeps its name and bytes. Everything else as without it:
+// the family file linked in from elsewhere is packed, a name found twice is packed once.
+struct FirstAsCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // host path below the family folder, link text
+  std::string list;
+  int status;
+  // Entry name (UTF-8) and the disk file whose bytes it must hold, in archive order.
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string errors;
+};
+
+const FirstAsCase kFirstAs[] = {
+    {"FamilyFileIsStoredAsGedcomGedAtTheRoot", {}, "tree.ged\r\n.\\photos\\Bront\xeb.jpg\r\n", 0,
+     {{"gedcom.ged", "tree.ged"}, {"photos/Bront\xc3\xab.jpg", "photos/Bront\xc3\xab.jpg"}}, ""},
+    {"FamilyFileLinkedFromElsewhereIsPacked", {{"tree.ged", "../Home/tree.ged"}}, "tree.ged\r\nphoto1.jpg\r\n", 0,
+     {{"gedcom.ged", "tree.ged"}, {"photo1.jpg", "photo1.jpg"}}, ""},
+    // A media link to the family file itself: its FILE names it under its own name.
+    {"FamilyFileListedAgainIsStoredUnderItsOwnNameToo", {}, "tree.ged\r\n.\\tree.ged\r\n", 0,
+     {{"gedcom.ged", "tree.ged"}, {"tree.ged", "tree.ged"}}, ""},
+    {"MediaFileOnceUnderTheFirstSpelling", {}, "tree.ged\r\nphotos\\Me.jpg\r\nPHOTOS\\ME.JPG\r\n", 0,
+     {{"gedcom.ged", "tree.ged"}, {"photos/Me.jpg", "photos/Me.jpg"}}, ""},
+    {"GedcomGedInAFolderIsAnotherName", {{"photos/gedcom.ged", "../photo1.jpg"}}, "tree.ged\r\nphotos\\gedcom.ged\r\n", 0,
+     {{"gedcom.ged", "tree.ged"}, {"photos/gedcom.ged", "photo1.jpg"}}, ""},
+    // Another file under the family file's entry name: unpacked on Windows, one of the two is lost.
+    {"OtherFileNamedGedcomGedIsRefused", {{"gedcom.ged", "photo1.jpg"}}, "tree.ged\r\ngedcom.ged\r\n", kEntryNameTaken, {},
+     "zip error: gedcom.ged would be stored under gedcom.ged, the name the first file takes in the archive; no archive written\n"},
+    {"OtherFileInAnotherLetterCaseIsRefused", {{"GEDCOM.GED", "photo1.jpg"}}, "tree.ged\r\nGEDCOM.GED\r\n", kEntryNameTaken, {},
+     "zip error: GEDCOM.GED would be stored under gedcom.ged, the name the first file takes in the archive; no archive written\n"},
+    {"LinkOutOfTheFolderIsStillRefused", {{"photos/grandpa.jpg", "../../Home/tree.ged"}}, "tree.ged\r\nphotos\\grandpa.jpg\r\n",
+     kOutsideTheFolder, {},
+     "zip error: photos\\grandpa.jpg lies outside the folder being packed (a link leads out of it); no archive written\n"},
+};
+
+void PrintTo(const FirstAsCase& c, std::ostream* out) { *out << c.name; }
+
+class ZipFirstAs : public ZipExe, public ::testing::WithParamInterface<FirstAsCase> {};
+
+TEST_P(ZipFirstAs, FamilyFileIsStoredUnderTheGivenNameAndStaysAsItIs) {
+  const FirstAsCase& c = GetParam();
+  prefix_.writeFile("C:\\Home\\tree.ged", kDisk.at("tree.ged"));
+  for (const auto& [at, target] : c.links) {
+    fs::remove(family("") / at);
+    fs::create_symlink(target, family("") / at);
+  }
+  const ToolRun run = zip(c.list, "1kvr4959", {"-first-as", "gedcom.ged"});
+  EXPECT_EQ(run.status, c.status) << run.errors;
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(readBytes(family("tree.ged")), kDisk.at("tree.ged"));
+  EXPECT_FALSE(fs::exists(family("gedcom.ged")) && !fs::is_symlink(family("gedcom.ged"))) << "the family file was renamed";
+  if (c.status != 0) {
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    return;
+  }
+  std::vector<std::string> expectedNames;
+  std::map<std::string, std::string> expectedFiles;
+  for (const auto& [entry, disk] : c.entries) {
+    expectedNames.push_back(entry);
+    expectedFiles[entry] = kDisk.at(disk);
+  }
+  EXPECT_EQ(entryNames(), expectedNames);
+  corvane::testing::TempFolder unpacked;
+  EXPECT_EQ(corvane::testing::unpack(family("1kvr4959.zip"), unpacked.path()), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ZipFirstAs, ::testing::ValuesIn(kFirstAs),
+                         [](const ::testing::TestParamInfo<FirstAsCase>& p) { return std::string(p.param.name); });
+
+// The given name must stay inside the archive: unpacked, it would land outside the folder or
+// nowhere. Refused before anything is written.
+TEST_F(ZipExe, FirstAsNameOutsideTheArchiveIsABadArgument) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string shown;  // how the error shows the option
+  };
+  const Case cases[] = {
+      {{"-first-as", "..\\gedcom.ged"}, "-first-as ..\\gedcom.ged"},
+      {{"-first-as", "a\\..\\..\\gedcom.ged"}, "-first-as a\\..\\..\\gedcom.ged"},
+      {{"-first-as", "a/.../gedcom.ged"}, "-first-as a/.../gedcom.ged"},
+      {{"-first-as", ".."}, "-first-as .."},
+      {{"-first-as", "C:\\gedcom.ged"}, "-first-as C:\\gedcom.ged"},
+      {{"-first-as", "C:gedcom.ged"}, "-first-as C:gedcom.ged"},
+      {{"-first-as", "\\gedcom.ged"}, "-first-as \\gedcom.ged"},
+      {{"-first-as", "/gedcom.ged"}, "-first-as /gedcom.ged"},
+      {{"-first-as", "\\\\server\\share\\gedcom.ged"}, "-first-as \\\\server\\share\\gedcom.ged"},
+      {{"-first-as", "gedcom.ged:stream"}, "-first-as gedcom.ged:stream"},
+      {{"-first-as", "ged?.ged"}, "-first-as ged?.ged"},
+      {{"-first-as", ""}, "-first-as "},
+      {{"-first-as", "."}, "-first-as ."},
+      {{"-first-as"}, "-first-as"},  // the next word is "-@"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const ToolRun run = zip("tree.ged\r\n", "1kvr4959", c.options);
+    EXPECT_EQ(run.status, kInvalidArguments);
+    EXPECT_EQ(run.errors, "zip error: Invalid command arguments (" + c.shown + ": not a name inside the archive)\n");
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  }
+  // A folder inside the archive is fine, "." and "\" or "/" as in the list's names.
+  ASSERT_EQ(zip("tree.ged\r\n", "1kvr4959", {"-first-as", ".\\data\\gedcom.ged"}).status, 0);
+  EXPECT_EQ(entryNames(), std::vector<std::string>{"data/gedcom.ged"});
+}
+
+// Corvane's read-back of a GEDZIP that zip.exe made with "-first-as gedcom.ged": the family
+// file is expected under the entry name it was given, and a file listed under the family file's
+// entry name cannot hide behind it.
+TEST_F(ZipExe, ReadBackExpectsTheFamilyFileUnderItsEntryName) {
+  prefix_.writeFile(std::string(kFolder) + "gedcom.ged", "a media file that is no dataset");
+  ASSERT_EQ(zip("tree.ged\r\n.\\photos\\Bront\xeb.jpg\r\n", "1kvr4959", {"-first-as", "gedcom.ged"}).status, 0);
+  const std::string archive = std::string(kFolder) + "1kvr4959.zip";
+  const ListedFile family = {"tree.ged", std::string(kFolder) + "tree.ged", "gedcom.ged"};
+  const ListedFile photo = {".\\photos\\Bront\xeb.jpg", std::string(kFolder) + "photos\\Bront\xeb.jpg"};
+  const ListedFile namesake = {"gedcom.ged", std::string(kFolder) + "gedcom.ged"};
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::vector<ListedFile> files;
+    std::vector<std::pair<std::string, std::string>> problems;  // listed, why
+  };
+  const Case cases[] = {
+      {"as packed", archive, {family, photo}, {}},
+      {"the family file expected under its own name", archive, {{"tree.ged", family.diskPath}, photo},
+       {{"tree.ged", "is not in the archive"}, {"gedcom.ged", "is in the archive, but Corvane did not put it there"}}},
+      {"the family file's entry name taken by another file", archive, {family, photo, namesake},
+       {{"gedcom.ged", "is not in the archive: another file is stored under its name"}}},
+      {"the same file listed twice under one entry name", archive, {family, photo, {"tree.ged", family.diskPath, "gedcom.ged"}},
+       {}},
+      // zip.exe refuses such a list: the missing archive is explained by the clash.
+      {"no archive: the clash that made the archiver refuse", std::string(kFolder) + "none.zip", {family, photo, namesake},
+       {{std::string(kFolder) + "none.zip", "is not there: the archiver did not make it"},
+        {"gedcom.ged",
+         "cannot be packed: the family file is stored under that name in the archive\n(rename the file and link it again)"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> problems;
+    for (const ArchiveProblem& problem : checkArchive(c.archive, c.files)) problems.emplace_back(problem.listed, problem.why);
+    EXPECT_EQ(problems, c.problems);
+  }
+  EXPECT_EQ(entryNameClashes({family, photo, {"GEDCOM.GED", namesake.diskPath}, {"data\\gedcom.ged", namesake.diskPath}}).size(), 1u);
+  EXPECT_TRUE(entryNameClashes({{"gedcom.ged", namesake.diskPath, "gedcom.ged"}, namesake}).empty())
+      << "a family file under its own name clashes with nothing";
+}
 
 struct MethodCase {
   const char* name;

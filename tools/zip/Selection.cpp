@@ -42,6 +42,43 @@ std::string entryName(std::string_view windowsName) {
 
 namespace {
 
+constexpr std::string_view kNotInAName = "<>:\"|?*";
+
+// A part of a path that climbs or names nothing: "..", and what Windows takes for it once it
+// has trimmed trailing dots and blanks ("...", ".. "). A lone "." stays where it is.
+bool climbs(std::string_view part) {
+  return part != "." && !part.empty() && part.find_first_not_of(". ") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> givenEntryName(std::string_view windowsName) {
+  if (windowsName.empty() || hasDrive(windowsName) || windowsName.front() == '\\' || windowsName.front() == '/') {
+    return std::nullopt;
+  }
+  for (const char c : windowsName) {
+    if (static_cast<unsigned char>(c) < 0x20 || kNotInAName.find(c) != std::string_view::npos) return std::nullopt;
+  }
+  std::string_view rest = windowsName;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find_first_of("\\/");
+    if (climbs(rest.substr(0, end))) return std::nullopt;
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  std::string name = entryName(windowsName);
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+namespace {
+
+// Equal as Windows compares file names (entry names are UTF-8 of 1252 names).
+bool sameNameOnWindows(const std::string& a, const std::string& b) {
+  const std::optional<std::string> ansiA = platform::utf8ToAnsi(a);
+  const std::optional<std::string> ansiB = platform::utf8ToAnsi(b);
+  return ansiA && ansiB ? platform::ansiEqualsIgnoreCase(*ansiA, *ansiB) : a == b;
+}
+
 // A name of a file in the current folder itself: no drive, no separator, no "." or "..".
 bool isPlainFileName(std::string_view windowsName) {
   return windowsName.find_first_of("\\/:") == std::string_view::npos && windowsName != "." && windowsName != "..";
@@ -49,14 +86,18 @@ bool isPlainFileName(std::string_view windowsName) {
 
 }  // namespace
 
-Selection selectEntries(const std::vector<std::string>& windowsNames) {
+Selection selectEntries(const std::vector<std::string>& windowsNames, const std::string& firstEntry) {
   Selection selection;
   const std::string folder = platform::realHostPath(platform::currentHostFolder());
   std::set<std::string> places;
   std::set<std::string> names;
   for (const std::string& windowsName : windowsNames) {
+    const bool first = &windowsName == &windowsNames.front();
+    const bool givenName = first && !firstEntry.empty();
     const std::optional<std::string> host = platform::toHostPath(windowsName);
-    const std::string name = entryName(windowsName);
+    const std::string name = givenName ? firstEntry : entryName(windowsName);
+    // Under a name of its own, the first file is not yet stored under any of its spellings.
+    const bool renamed = givenName && firstEntry != entryName(windowsName);
     const std::optional<platform::HostFileStatus> status = host ? platform::hostFileStatus(*host) : std::nullopt;
     const bool folderEntry = status && status->kind == platform::HostFileKind::folder;
     if (name.empty() || !status || (status->kind != platform::HostFileKind::regular && !folderEntry)) {
@@ -66,12 +107,16 @@ Selection selectEntries(const std::vector<std::string>& windowsNames) {
     // The real place is the file's one spelling on either system: the disk's names, "." and
     // ".." and every link resolved.
     const std::string place = platform::realHostPath(*host);
-    const bool theDatabase = &windowsName == &windowsNames.front() && isPlainFileName(windowsName);
+    const bool theDatabase = first && isPlainFileName(windowsName);
     if (!theDatabase && (folder.empty() || place.size() <= folder.size() || !platform::hostPathLeads(folder, place))) {
       selection.outside.push_back(windowsName);
       continue;
     }
-    if (!places.insert(place).second) continue;
+    if (!renamed && !places.insert(place).second) continue;
+    if (!first && !firstEntry.empty() && sameNameOnWindows(name, firstEntry)) {
+      selection.taken.push_back(windowsName);
+      continue;
+    }
     if (!names.insert(name).second) {
       selection.repeated.push_back(name);
       continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The names zip.exe is given, in Windows form, turned into what goes into the archive: each
 // file resolved through the path namespace, under the entry name the Windows archiver stores.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ std::vector<std::string> listLines(std::string_view text);
 // left or the name is not valid code page 1252.
 std::string entryName(std::string_view windowsName);
 
+// The entry name (UTF-8) of a name given for the archive alone, one no file on the disk has
+// ("-first-as gedcom.ged"): a name inside the archive, so nullopt for one with a drive, a
+// leading "\" or "/", a ".." anywhere, a character Windows does not allow in a file name
+// (control characters, < > : " | ? *), one that is not valid code page 1252, or nothing left.
+// Unpacked, such a name would land outside the folder or nowhere.
+std::optional<std::string> givenEntryName(std::string_view windowsName);
+
 struct Entry {
   std::string name;  // entry name, UTF-8
   std::string host;  // the host path it resolved to
@@ -32,6 +40,9 @@ struct Selection {
   // point), or one that climbs out. Never packed.
   std::vector<std::string> outside;
   std::vector<std::string> repeated;   // entry names (UTF-8) already taken by another file
+  // Names (1252) whose entry name is the one the first file was given (firstEntry), in any
+  // letter case: unpacked on Windows they would be one file, and one of the two lost.
+  std::vector<std::string> taken;
 };
 
 // Resolves each name against the current folder; a name whose file's real place (every link
@@ -43,6 +54,12 @@ struct Selection {
 // either system), is taken once, under the first spelling: an archive cannot hold one entry name twice, and unpacked, the file answers
 // to every spelling on Windows. Two different files that would get one entry name keep the
 // first.
-Selection selectEntries(const std::vector<std::string>& windowsNames);
+//
+// firstEntry, when not empty, is the entry name (UTF-8) the first name's file is stored under
+// instead of its own (a GEDCOM 7 family's file is the archive's "gedcom.ged"); the file on the
+// disk keeps its name. Stored under another name, it does not count as that file's spelling:
+// listed again further on, the file is stored under that name too. A later name whose entry
+// name equals firstEntry ignoring letter case goes to `taken`.
+Selection selectEntries(const std::vector<std::string>& windowsNames, const std::string& firstEntry = std::string());
 
 }  // namespace tools::zip

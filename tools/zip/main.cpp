@@ -17,9 +17,17 @@
 // the folder may come from a stranger, its links leading to the user's private files. The
 // list's first name, when a plain file name, is the database the user opened and is packed
 // wherever it leads (a database kept in a synced folder and linked in).
+//
+// "-first-as NAME" stores the first name's file (the family file) under the entry name NAME
+// (Windows form, like the list's names) instead of its own: a GEDCOM 7 family's archive holds
+// its dataset as "gedcom.ged" at the root. The file on the disk keeps its name and its bytes.
+// NAME must stay inside the archive (no drive, no leading separator, no ".."), and no other
+// listed file may take that entry name in any letter case: unpacked on Windows, one of the two
+// would be lost, so the archive is refused instead.
 // Statuses: 0 done, 10 no temporary file, 12 nothing to pack, 14 the archive could not be
-// written, 15 it could not be created, 16 bad arguments, 18 a listed file could not be read,
-// 19 a listed file lies outside the folder.
+// written, 15 it could not be created, 16 bad arguments, 17 a listed file would take the first
+// file's entry name, 18 a listed file could not be read, 19 a listed file lies outside the
+// folder.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,10 +51,12 @@ constexpr int kNothingToDo = 12;
 constexpr int kWriteFailure = 14;
 constexpr int kCannotCreateArchive = 15;
 constexpr int kInvalidArguments = 16;
+constexpr int kEntryNameTaken = 17;
 constexpr int kCannotRead = 18;
 constexpr int kOutsideTheFolder = 19;
 
 constexpr char kNamesFromInput[] = "-@";
+constexpr char kFirstAs[] = "-first-as";
 constexpr char kDefaultExtension[] = ".zip";
 // What Corvane's list holds in place of the media files when none was found.
 constexpr char kNoneFoundLine[] = " -- none found --";
@@ -56,6 +66,7 @@ struct Arguments {
   std::string archive;
   std::vector<std::string> names;
   bool namesFromInput = false;
+  std::string firstEntry;  // UTF-8; empty: the first file keeps its own name
 };
 
 void say(const std::string& text) { tools::writeAll(tools::kStandardError, text + "\n"); }
@@ -67,6 +78,17 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     const std::string word = argv[i];
     if (word == kNamesFromInput) {
       arguments.namesFromInput = true;
+    } else if (word == kFirstAs) {
+      // A word like an option after it ("-first-as -@") is the name left out, not a name.
+      const bool named = i + 1 < argc && argv[i + 1][0] != '-';
+      const std::optional<std::string> entry = named ? tools::zip::givenEntryName(argv[i + 1]) : std::nullopt;
+      if (!entry) {
+        const std::string given = named ? " " + tools::consoleText(argv[i + 1]) : "";
+        say("zip error: Invalid command arguments (" + word + given + ": not a name inside the archive)");
+        return std::nullopt;
+      }
+      arguments.firstEntry = *entry;
+      ++i;
     } else if (word.size() > 1 && word.front() == '-') {
       say("zip error: Invalid command arguments (option " + tools::consoleText(word) + " not supported here)");
       return std::nullopt;
@@ -177,7 +199,7 @@ int main(int argc, char** argv) {
   if (arguments->namesFromInput) {
     for (std::string& line : tools::zip::listLines(readAllInput())) names.push_back(std::move(line));
   }
-  const tools::zip::Selection selection = tools::zip::selectEntries(names);
+  const tools::zip::Selection selection = tools::zip::selectEntries(names, arguments->firstEntry);
   for (const std::string& name : selection.unmatched) {
     if (name != kNoneFoundLine) {
       say("zip error: " + tools::consoleText(name) + " not found; no archive written");
@@ -188,6 +210,11 @@ int main(int argc, char** argv) {
   for (const std::string& name : selection.outside) {
     say("zip error: " + tools::consoleText(name) + " lies outside the folder being packed (a link leads out of it); no archive written");
     return kOutsideTheFolder;
+  }
+  for (const std::string& name : selection.taken) {
+    say("zip error: " + tools::consoleText(name) + " would be stored under " + arguments->firstEntry +
+        ", the name the first file takes in the archive; no archive written");
+    return kEntryNameTaken;
   }
   for (const std::string& name : selection.repeated) say("\tzip warning: name in zip file repeated, first file kept: " + name);
   if (selection.entries.empty()) {
