@@ -67,7 +67,10 @@ void deleteScratchFiles(const std::string& folder, const ScratchNames& names) {
 }  // namespace
 
 std::vector<ListedFile> PackingRun::archiveList() const {
-  std::vector<ListedFile> files = {{databasePath.substr(databaseFolder.size()), databasePath}};
+  // The family file first, under the name its format gives it in the archive.
+  const std::string familyFile = databasePath.substr(databaseFolder.size());
+  const std::string familyEntry = family != nullptr ? family->nameInArchive() : familyFile;
+  std::vector<ListedFile> files = {{familyFile, databasePath, familyEntry == familyFile ? "" : familyEntry}};
   for (const ArchiveFile& file : archiveFiles.files()) files.push_back({file.listed, file.fullPath});
   return files;
 }
@@ -99,12 +102,12 @@ bool PackingRun::chooseArchiveName() {
   // A database named "tree.zip" (or "tree.exe") would be replaced by its own archive: the
   // archive takes another name, and the "Done" box says why.
   archiveRenamed_.clear();
-  const std::string usualPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
+  const std::string usualPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_, archiveExtension());
   const std::optional<KeptFile> kept = keptFileAt(usualPath);
   if (!kept) return true;
   archiveRenamed_ = texts::kArchiveRenamedStart + usualPath + ":\nthat is " + kept->what + texts::kArchiveRenamedEnd;
   archiveBasePath_ += texts::kArchiveMark;
-  const std::string otherPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_);
+  const std::string otherPath = archivePathOf(archiveBasePath_, archiveIsSelfExtracting_, archiveExtension());
   const std::optional<KeptFile> again = keptFileAt(otherPath);
   if (!again) return true;
   view_.showMessage(texts::kArchiveRefusedStart + otherPath + "\nis " + again->what + ",\n" + again->path +
@@ -130,7 +133,9 @@ std::optional<ScratchNames> PackingRun::writeScratchFiles(const std::string& pro
 
   const std::string batchFilePath = databaseFolder + names.batch;
   const std::string batch = archiveBatchText(databaseFolder, programFolder + kZipProgram, programFolder + kStubProgram,
-                                             archiveBasePath_, archiveIsSelfExtracting_, names);
+                                             archiveBasePath_, archiveIsSelfExtracting_, names,
+                                             ArchiveNaming{archiveExtension(), databasePath.substr(databaseFolder.size()),
+                                                           family->nameInArchive()});
   if (!writeNewTextFile(batchFilePath, batch)) {
     platform::deleteFile(listFilePath);
     cannotWrite(view_, batchFilePath);
@@ -153,7 +158,7 @@ RunOutcome PackingRun::startBatch(const ScratchNames& names) {
   // Until the report: the view says what it waits for, and starts nothing else meanwhile
   // (a dialog of a second run would keep the poll from ever reporting this one).
   archiveRunning_ = true;
-  view_.waitForArchive(texts::kWritingArchive + archiveBasePath_ + (archiveIsSelfExtracting_ ? ".exe" : ".zip"));
+  view_.waitForArchive(texts::kWritingArchive + archivePathOf(archiveBasePath_, archiveIsSelfExtracting_, archiveExtension()));
   return RunOutcome::goOn();
 }
 
@@ -171,7 +176,7 @@ RunOutcome PackingRun::finishArchive() {
   view_.endArchiveWait();
   platform::endBatchCleanUp();
 
-  const bool whole = reportArchive(archivePathOf(archiveBasePath_, archiveIsSelfExtracting_));
+  const bool whole = reportArchive(archivePathOf(archiveBasePath_, archiveIsSelfExtracting_, archiveExtension()));
 
   deleteScratchFiles(databaseFolder, scratchNamesOf(archiveRunMark_));
   // The window used to close here: the status for the program's end stays 0.
