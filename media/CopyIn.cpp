@@ -1,5 +1,6 @@
 #include "media/CopyIn.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,15 +35,9 @@ bool isForbiddenInName(unsigned char c) {
   return c != 0 && std::strchr("<>:\"/\\|?*", c) != nullptr;
 }
 
-// The name made one that Windows can hold: see planCopyIn.
-std::string windowsSafeName(std::string name) {
-  for (char& c : name) {
-    if (isForbiddenInName(static_cast<unsigned char>(c))) c = '_';
-  }
-  for (std::size_t i = name.size(); i > 0 && (name[i - 1] == '.' || name[i - 1] == ' '); --i) name[i - 1] = '_';
-  if (name.empty()) name = "_";
-  if (platform::isWindowsDeviceName(name)) name.insert(name.find('.') == std::string::npos ? name.size() : name.find('.'), "_");
-  return name;
+// Windows drops the dots and blanks that end a name; the name is given without them.
+void dropTrailingDotsAndBlanks(std::string& name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
 }
 
 // A safe name split where its extension starts ("me" ".jpg"); a name whose only dot leads it
@@ -68,9 +63,7 @@ std::string numberedName(const NameParts& parts, std::uint64_t n) {
   if (stem.size() > room) {
     stem.resize(room);
     // A name must not end in a dot or blank; with a number or an extension behind it, it does not.
-    if (number.empty() && parts.extension.empty()) {
-      for (std::size_t i = stem.size(); i > 0 && (stem[i - 1] == '.' || stem[i - 1] == ' '); --i) stem[i - 1] = '_';
-    }
+    if (number.empty() && parts.extension.empty()) dropTrailingDotsAndBlanks(stem);
   }
   return stem + number + parts.extension;
 }
@@ -143,7 +136,7 @@ class Namer {
 
   // Gives the file its name, and says whether a copy already stands there.
   void name(CopyInFile& file) {
-    const std::string safe = windowsSafeName(lastNameOf(file.source));
+    const std::string safe = windowsNameForCopy(lastNameOf(file.source));
     const NameParts parts = partsOf(safe);
     // Numbering of a name goes on where it stopped, so a thousand "image.jpg" cost a thousand steps.
     std::uint64_t& next = nextNumber_.try_emplace(platform::ansiToLower(safe), 1).first->second;
@@ -212,6 +205,16 @@ std::string copyOne(const CopyInPlan& plan, const CopyInFile& file) {
 }
 
 }  // namespace
+
+std::string windowsNameForCopy(std::string name) {
+  for (char& c : name) {
+    if (isForbiddenInName(static_cast<unsigned char>(c))) c = '_';
+  }
+  dropTrailingDotsAndBlanks(name);
+  if (name.empty()) name = "_";
+  if (platform::isWindowsDeviceName(name)) name.insert(std::min(name.find('.'), name.size()), "_");
+  return name;
+}
 
 const CopyInFile* CopyInPlan::fileOf(const std::string& storedPath) const {
   const auto found = fileIndexOf.find(storedPath);

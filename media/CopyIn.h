@@ -58,12 +58,16 @@ struct CopyInPlan {
   std::unordered_map<std::string, std::size_t> fileIndexOf;  // stored path -> index in files
 };
 
+// The original's name made one that Windows can hold, before any numbering: < > : " / \ | ? *,
+// control characters and the bytes code page 1252 lacks become "_"; the dots and blanks that end
+// it go (Windows drops them), and nothing left is "_"; a device name ("CON", "com1.jpg") gets
+// "_" after its stem ("CON_", "com1_.jpg").
+std::string windowsNameForCopy(std::string name);
+
 // Plans the copies of the files the stored paths name. databaseFolder ends in its separator, as
 // for placeOfLink; the stored paths are those of files outside it, full ("C:\Users\Ann\me.jpg")
 // or relative ("..\Pictures\me.jpg"), resolved as the collection resolves them. Writes nothing.
-// - Names: the original's name, made one that Windows can hold (< > : " / \ | ? *, control
-//   characters and the bytes code page 1252 lacks become "_", as do dots and blanks that end
-//   it; a device name such as CON or com1.jpg gets "_" after its stem), then numbered
+// - Names: the original's name as windowsNameForCopy makes it, then numbered
 //   "me (2).jpg", "me (3).jpg" against the names already given and those in the folder, letter
 //   case aside as Windows compares them. The stem is shortened (the extension kept) so that the
 //   stored path keeps to kMaxStoredPathBytes.
