@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,11 +241,16 @@ TEST_F(CopyInTest, RoomLackingIsToldBeforeAnythingIsCopied) {
   EXPECT_EQ(roomLacking(planCopyIn(kFamilyFolder, {"C:\\Users\\Ann\\Pictures\\me.jpg"})), std::nullopt);
 
   // A file larger than any test machine's disk, taking no room itself (a sparse file).
-  constexpr std::uint64_t kHuge = std::uint64_t{1} << 43;
+  constexpr std::uint64_t kHuge = std::uint64_t{1} << 40;
   const fs::space_info space = fs::space(host(kFamilyFolder));
-  if (space.available >= kHuge / 2) GTEST_SKIP() << "the disk has room for 8 TB";
-  addFile("D:\\huge.tif", "");
-  fs::resize_file(host("D:\\huge.tif"), kHuge);
+  if (space.available >= kHuge / 2) GTEST_SKIP() << "the disk has room for a terabyte";
+  {
+    // Written at its end: Wine refuses to set so large a length, but keeps a gap as a hole.
+    std::ofstream huge(host("D:\\huge.tif"), std::ios::binary);
+    huge.seekp(static_cast<std::streamoff>(kHuge - 1));
+    huge.put('\0');
+    ASSERT_TRUE(huge.flush()) << "no sparse file of a terabyte here";
+  }
   const CopyInPlan plan = planCopyIn(kFamilyFolder, {"C:\\Users\\Ann\\Pictures\\me.jpg", "D:\\huge.tif"});
   EXPECT_EQ(plan.bytesToCopy, kHuge + 7);
   const std::optional<std::uint64_t> lacking = roomLacking(plan);
