@@ -197,7 +197,10 @@ std::string copyOne(const CopyInPlan& plan, const CopyInFile& file) {
     } else if (*copy != *original) {
       why = "the copy does not match the original (was the original changed while it was copied?)";
     } else if (!platform::renameFileToFreeName(scratch, plan.folder + file.copyName)) {
-      why = "the copy could not be named " + file.copyName + " (has another file taken that name meanwhile?)";
+      const std::string target = plan.folder + file.copyName;
+      why = platform::fileExists(target) || platform::isListableFolder(target)
+                ? "the copy could not be named " + file.copyName + ": another file took that name meanwhile"
+                : "the copy could not be named " + file.copyName + ": the disk refused the name";
     }
   }
   if (!why.empty()) platform::deleteFile(scratch);
