@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -369,26 +368,6 @@ TEST_F(CopyInTest, GatheredNameTakenByAFileFailsEveryFileInThePlan) {
     EXPECT_EQ(failure.why, "a file named C:\\Family\\Gathered is in the way") << failure.source;
   }
   EXPECT_EQ(fileBytes(kGathered), "not a folder");
-}
-
-// A family's photos are often all "image.jpg" from a camera, each in a folder of its own: naming
-// them must not try every number below the last for each.
-TEST_F(CopyInTest, FiveThousandNamesakesArePlannedInLinearTime) {
-  constexpr int kFiles = 5000;
-  std::vector<std::string> stored;
-  const fs::path camera = host("D:\\Camera");
-  for (int i = 0; i < kFiles; ++i) {
-    stored.push_back("D:\\Camera\\" + std::to_string(i) + "\\image.jpg");
-    fs::create_directories(camera / std::to_string(i));
-    std::ofstream(camera / std::to_string(i) / "image.jpg", std::ios::binary) << "x";
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const CopyInPlan plan = planCopyIn(kFamilyFolder, stored);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(plan.files.size(), static_cast<std::size_t>(kFiles));
-  EXPECT_EQ(plan.files.back().copyName, "image (5000).jpg");
-  // The disk's part is a fraction of a second; trying every number below is twelve million names.
-  EXPECT_LT(elapsed, std::chrono::seconds(2)) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
 TEST_F(CopyInTest, CopiesKeepTheOriginalsAsTheyWere) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/FamilyFolder.h"
 #include "tests/support/posix/Permissions.h"
@@ -84,5 +87,31 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, CopyInRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& tpi) { return std::string(tpi.param.label); });
+
+// (On Linux only: under Wine the disk's part alone takes seconds.)
+// A family's photos are often all "image.jpg" from a camera, each in a folder of its own: naming
+// them must not try every number below the last for each.
+class CopyInScaleTest : public ::testing::Test, public corvane::testing::FamilyFolder {
+ protected:
+  CopyInScaleTest() { prefix_.addDrive('D'); }
+};
+
+TEST_F(CopyInScaleTest, FiveThousandNamesakesArePlannedInLinearTime) {
+  constexpr int kFiles = 5000;
+  std::vector<std::string> stored;
+  const fs::path camera = host("D:\\Camera");
+  for (int i = 0; i < kFiles; ++i) {
+    stored.push_back("D:\\Camera\\" + std::to_string(i) + "\\image.jpg");
+    fs::create_directories(camera / std::to_string(i));
+    std::ofstream(camera / std::to_string(i) / "image.jpg", std::ios::binary) << "x";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const CopyInPlan plan = planCopyIn(kFamilyFolder, stored);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(plan.files.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(plan.files.back().copyName, "image (5000).jpg");
+  // The disk's part is a fraction of a second; trying every number below is twelve million names.
+  EXPECT_LT(elapsed, std::chrono::seconds(2)) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
 
 }  // namespace
