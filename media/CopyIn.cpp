@@ -129,7 +129,8 @@ std::string folderTrouble(const std::string& familyFolder, const std::string& fo
 // Names the files of a plan: see planCopyIn. One object per plan; every look-up is a hash.
 class Namer {
  public:
-  Namer(const std::string& folder, FolderNames onDisk) : folder_(folder), onDisk_(std::move(onDisk)) {
+  Namer(const std::string& familyFolder, const std::string& folder, FolderNames onDisk)
+      : familyFolder_(familyFolder), folder_(folder), onDisk_(std::move(onDisk)) {
     given_.insert(platform::ansiToLower(kCopyInScratchName));
     given_.insert(platform::ansiToLower(std::string(kCopyInScratchName) + kCopyScratchSuffix));
   }
@@ -147,7 +148,7 @@ class Namer {
       if (given_.count(key) != 0 || onDisk_.blocked.count(key) != 0) continue;
       const auto there = onDisk_.files.find(key);
       if (there != onDisk_.files.end()) {
-        if (!sameBytes(file, there->second, original)) continue;
+        if (!servesAsCopy(file, there->second, original)) continue;
         candidate = there->second;
         file.reused = true;
       }
@@ -160,16 +161,19 @@ class Namer {
   }
 
  private:
-  // Whether the file in the folder under `name` has the original's bytes; the original's digest
-  // is read at most once per file.
-  bool sameBytes(const CopyInFile& file, const std::string& name, std::optional<platform::FileDigest>& original) const {
+  // Whether the file in the folder under `name` has the original's bytes, and is in the family
+  // folder as the collection judges it (not a symbolic link to a file elsewhere); the original's
+  // digest is read at most once per file.
+  bool servesAsCopy(const CopyInFile& file, const std::string& name, std::optional<platform::FileDigest>& original) const {
     const std::string path = folder_ + name;
     if (sizeOfFile(path) != file.size) return false;
+    if (!placeOfLink(familyFolder_, std::string(".\\") + kGatheredFolderName + "\\" + name).inside()) return false;
     if (!original) original = platform::digestOfFile(file.source);
     const std::optional<platform::FileDigest> copy = platform::digestOfFile(path);
     return original && copy && *original == *copy;
   }
 
+  std::string familyFolder_;
   std::string folder_;
   FolderNames onDisk_;
   std::unordered_set<std::string> given_;
@@ -233,7 +237,7 @@ CopyInPlan planCopyIn(const std::string& databaseFolder, const std::vector<std::
   }
   const std::string trouble =
       plan.folder.empty() ? "the family folder cannot be named" : folderTrouble(plan.familyFolder, plan.folder);
-  Namer namer(plan.folder, trouble.empty() ? namesIn(plan.folder) : FolderNames{});
+  Namer namer(plan.familyFolder, plan.folder, trouble.empty() ? namesIn(plan.folder) : FolderNames{});
 
   std::unordered_map<platform::FileIdentity, std::size_t, IdentityHash> byIdentity;
   // Paths that lead to no file are one failure per full path, letter case aside.

@@ -88,6 +88,21 @@ const Refusal kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Refusals, CopyInRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& tpi) { return std::string(tpi.param.label); });
 
+TEST(CopyInReuse, NeverTakesALinkToAFileElsewhereForACopy) {
+  corvane::testing::FamilyFolder family;
+  fs::create_directories(family.host("C:\\Family\\Gathered"));
+  family.addFile("C:\\Users\\Ann\\me.jpg", "grandma");
+  family.addFile("C:\\Private\\me.jpg", "grandma");
+  fs::create_symlink(family.host("C:\\Private\\me.jpg"), family.host("C:\\Family\\Gathered\\me.jpg"));
+
+  CopyInPlan plan = planCopyIn(kFamilyFolder, {"C:\\Users\\Ann\\me.jpg"});
+  ASSERT_EQ(plan.files.size(), 1u);
+  EXPECT_FALSE(plan.files[0].reused);
+  EXPECT_EQ(plan.files[0].copyName, "me (2).jpg");
+  EXPECT_TRUE(copyIn(plan).empty());
+  EXPECT_TRUE(fs::is_symlink(family.host("C:\\Family\\Gathered\\me.jpg")));
+}
+
 // (On Linux only: under Wine the disk's part alone takes seconds.)
 // A family's photos are often all "image.jpg" from a camera, each in a folder of its own: naming
 // them must not try every number below the last for each.
