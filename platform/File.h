@@ -55,6 +55,11 @@ bool fileExists(std::string_view windowsPath);
 // on the disk afterwards. False when it was not renamed: `to` is then as it was.
 bool renameFile(std::string_view from, std::string_view to);
 
+// The same, but only onto a name that nothing holds: when a file, folder or link stands at `to`
+// (made by somebody else meanwhile), nothing is renamed and nothing replaced. False when it was
+// not renamed.
+bool renameFileToFreeName(std::string_view from, std::string_view to);
+
 // Deletes a file by path (a symbolic link itself, not its target); false when it was not
 // deleted. Never deletes a folder.
 bool deleteFile(std::string_view windowsPath);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/FileRules.h"
 #include "platform/posix/FolderNames.h"
@@ -110,23 +112,57 @@ bool fileExists(std::string_view windowsPath) {
   return true;
 }
 
-bool renameFile(std::string_view from, std::string_view to) {
+namespace {
+
+// The rename survives a crash once its folder is on the disk. A file system that cannot flush a
+// folder (EINVAL) keeps renames in order by itself.
+void flushFolderOf(const std::string& host) {
+  const std::string::size_type slash = host.rfind('/');
+  const std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The host paths of a rename of a regular file; nullopt when `from` is not one.
+std::optional<std::pair<std::string, std::string>> renamePaths(std::string_view from, std::string_view to) {
   const std::optional<std::string> source = toHostPath(from);
   const std::optional<std::string> target = toHostPath(to, true);
   struct stat status {};
-  if (!source || !target || lstat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const bool renamed = rename(source->c_str(), target->c_str()) == 0;
-  forgetFolderOf(*source);
-  forgetFolderOf(*target);
+  if (!source || !target || lstat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return std::pair{*source, *target};
+}
+
+}  // namespace
+
+bool renameFile(std::string_view from, std::string_view to) {
+  const auto paths = renamePaths(from, to);
+  if (!paths) return false;
+  const bool renamed = rename(paths->first.c_str(), paths->second.c_str()) == 0;
+  forgetFolderOf(paths->first);
+  forgetFolderOf(paths->second);
   if (!renamed) return false;
-  // The rename survives a crash once its folder is on the disk. A file system that cannot
-  // flush a folder (EINVAL) keeps renames in order by itself.
-  const std::string::size_type slash = target->rfind('/');
-  const std::string folder = slash == 0 ? "/" : target->substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;
-  fsync(fd);
-  close(fd);
+  flushFolderOf(paths->second);
+  return true;
+}
+
+bool renameFileToFreeName(std::string_view from, std::string_view to) {
+  const auto paths = renamePaths(from, to);
+  if (!paths) return false;
+  // The name is taken in one step with the test that it is free. A file system that cannot do
+  // that (EINVAL, as FAT and some network file systems answer) is asked whether the name is
+  // free just before the rename.
+  int result = renameat2(AT_FDCWD, paths->first.c_str(), AT_FDCWD, paths->second.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+    struct stat there {};
+    result = lstat(paths->second.c_str(), &there) == 0 || errno != ENOENT ? -1
+                                                                           : rename(paths->first.c_str(), paths->second.c_str());
+  }
+  forgetFolderOf(paths->first);
+  forgetFolderOf(paths->second);
+  if (result != 0) return false;
+  flushFolderOf(paths->second);
   return true;
 }
 

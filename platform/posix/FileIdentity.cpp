@@ -25,4 +25,10 @@ bool sameFile(std::string_view first, std::string_view second) {
   return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 
+std::optional<FileIdentity> identityOfFile(std::string_view windowsPath) {
+  const std::optional<struct stat> status = statusOf(windowsPath);
+  if (!status) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status->st_dev), static_cast<std::uint64_t>(status->st_ino)};
+}
+
 }  // namespace platform

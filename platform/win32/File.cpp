@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/FileRules.h"
 #include "platform/WinPath.h"
@@ -107,20 +108,37 @@ bool fileExists(std::string_view windowsPath) {
   return true;
 }
 
-bool renameFile(std::string_view from, std::string_view to) {
+namespace {
+
+// MoveFileExW's two paths for a rename of a regular file (never a folder or a reparse point);
+// nullopt when `from` is not one.
+std::optional<std::pair<std::wstring, std::wstring>> renamePaths(std::string_view from, std::string_view to) {
   const std::optional<std::string> source = toHostPath(from);
   const std::optional<std::string> target = toHostPath(to, true);
-  if (!source || !target) return false;
+  if (!source || !target) return std::nullopt;
   const std::optional<std::wstring> wideSource = win32::apiPath(*source);
   const std::optional<std::wstring> wideTarget = win32::apiPath(*target);
-  if (!wideSource || !wideTarget) return false;
+  if (!wideSource || !wideTarget) return std::nullopt;
   const DWORD attributes = GetFileAttributesW(wideSource->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    return false;
+    return std::nullopt;
   }
+  return std::pair{*wideSource, *wideTarget};
+}
+
+}  // namespace
+
+bool renameFile(std::string_view from, std::string_view to) {
+  const auto paths = renamePaths(from, to);
   // MoveFileExW replaces a symbolic link at the target itself, never the file it leads to.
-  return MoveFileExW(wideSource->c_str(), wideTarget->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return paths && MoveFileExW(paths->first.c_str(), paths->second.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool renameFileToFreeName(std::string_view from, std::string_view to) {
+  const auto paths = renamePaths(from, to);
+  // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that anything holds.
+  return paths && MoveFileExW(paths->first.c_str(), paths->second.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool deleteFile(std::string_view windowsPath) {

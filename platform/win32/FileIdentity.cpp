@@ -42,4 +42,10 @@ bool sameFile(std::string_view first, std::string_view second) {
   return a && b && a->volume == b->volume && a->indexHigh == b->indexHigh && a->indexLow == b->indexLow;
 }
 
+std::optional<FileIdentity> identityOfFile(std::string_view windowsPath) {
+  const std::optional<FileId> id = idOf(windowsPath);
+  if (!id) return std::nullopt;
+  return FileIdentity{id->volume, (static_cast<std::uint64_t>(id->indexHigh) << 32) | id->indexLow};
+}
+
 }  // namespace platform
