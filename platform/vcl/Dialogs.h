@@ -9,8 +9,13 @@ namespace vcl {
 // Buttons of a message box, and the answers.
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNO = 0x4;
+// With MB_YESNO: No is the default button (Enter, and a console's end of input, answer it).
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 // A system message box without owner window and without icon: text and caption as given
 // (code page 1252, "\n" breaks lines), buttons MB_OK or MB_OKCANCEL. Returns IDOK or IDCANCEL
