@@ -27,6 +27,13 @@ namespace {
 
 constexpr char kBackupMark[] = " (before Corvane)";
 constexpr char kJournalMark[] = " (changed by Corvane).txt";
+// How the journal tells a link pointed at a copy Corvane made in the folder.
+constexpr char kCopiedInReason[] = "  why: copied in from ";
+constexpr char kCopiesStay[] =
+    "\n\nThe copies Corvane made of files kept outside the family\n"
+    "folder stay in it: Corvane never deletes a file you may\n"
+    "have changed since. Delete them yourself if you no longer\n"
+    "want them.";
 constexpr char kStateStart[] = "Corvane left ";
 constexpr char kUndoCaption[] = "Undo";
 // A journal is read whole; one beyond this size is not Corvane's.
@@ -125,15 +132,15 @@ class ChangeJournal {
 
   // Every link whose path (first or second) differs from what the journal last saw, recorded
   // with the reason.
-  void note(const char* why) {
+  void note(const std::function<std::string(const std::string& now)>& why) {
     const int last = family_.lastLink();
     for (int n = 1; n <= last; ++n) {
       const std::optional<FamilyFile::Link> link = family_.link(n);
       if (!link) continue;
       const Paths now = paths(*link);
       Paths& before = links_[n];
-      noteChange(n, "", before.first, now.first, why);
-      noteChange(n, " (its second path)", before.second, now.second, why);
+      if (now.first != before.first) noteChange(n, "", before.first, now.first, why(now.first));
+      if (now.second != before.second) noteChange(n, " (its second path)", before.second, now.second, why(now.second));
       before = now;
     }
   }
@@ -147,13 +154,12 @@ class ChangeJournal {
 
   static Paths paths(const FamilyFile::Link& link) { return {link.first.value_or(""), link.second.value_or("")}; }
 
-  void noteChange(int n, const char* which, const std::string& before, const std::string& now, const char* why) {
-    if (now == before) return;
+  void noteChange(int n, const char* which, const std::string& before, const std::string& now, const std::string& why) {
     text_ += "Link " + std::to_string(n) + which + ",";
     text_ += owner(n);
     text_ += "  was: " + before + "\n";
     text_ += "  now: " + now + "\n";
-    text_ += "  why: " + std::string(why) + "\n\n";
+    text_ += "  why: " + why + "\n\n";
   }
 
   // Who uses the link, in the words of the missing-file report, each line indented.
@@ -202,6 +208,10 @@ void PackingRun::startChangeRecord() {
 }
 
 bool PackingRun::makeBackup() {
+  // Made once a run: the copying-in asks for it before its copies, the family file again
+  // before its first write.
+  if (backupMade_) return true;
+  if (backupFailed_) return false;
   const std::string backup = backupPathOf(databasePath);
   const std::string reason = platform::copyFileWhole(databasePath, backup);
   if (!reason.empty()) {
@@ -221,6 +231,10 @@ bool PackingRun::makeBackup() {
 }
 
 void PackingRun::noteLinkChanges(const char* why) {
+  noteLinkChanges([why](const std::string&) { return std::string(why); });
+}
+
+void PackingRun::noteLinkChanges(const std::function<std::string(const std::string& now)>& why) {
   if (!backupMade_ || changeJournal_ == nullptr) return;
   // What the journal records is on disk first (a GEDCOM file is rewritten here).
   family->commit();
@@ -333,5 +347,9 @@ void PackingRun::undoLastRun(RunView& view, const std::string& path) {
     return;
   }
   platform::deleteFile(journalPath);
-  view.showMessage(path + "\nis as it was before Corvane's last run.", kUndoCaption, vcl::MB_OK);
+  // Copies made of files outside the folder are not taken away: the user may have edited them
+  // since, and the originals they came from may be gone.
+  const bool copiedIn = record->journal.find(kCopiedInReason) != std::string::npos;
+  view.showMessage(path + "\nis as it was before Corvane's last run." + (copiedIn ? kCopiesStay : ""), kUndoCaption,
+                   vcl::MB_OK);
 }

@@ -73,6 +73,10 @@ inline constexpr char kNothingToDo[] =
     "There were no multi-media files found.\nThere is nothing more for this program to do.";
 inline constexpr char kNotFoundHeading[] = "The following multimedia files were\nnot found.\n\n";
 inline constexpr char kFoundFilesHeading[] = "Found Files ======================\n";
+// Why the journal says a link changed when the collection rewrote its path.
+inline constexpr char kRewrittenReason[] = "rewritten relative to the database folder";
+// The question before a run would end in "Problem!": copy the outside files in?
+inline constexpr char kCopyInCaption[] = "Copy files in?";
 inline constexpr char kMissingFilesHeading[] = "Missing Files =====================\n";
 // A GEDCOM file's links to the web: listed, never searched, repaired or packed.
 inline constexpr char kWebLinksHeading[] = "Web Links (not packed) ============\n";

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Why the journal says a link changed when the collection rewrote its path.
-constexpr char kRewrittenReason[] = "rewritten relative to the database folder";
-
 bool hasEntries(const FileList* list) { return list != nullptr && list->hasEntries(); }
 
 // The web links, one a line, under their heading; empty when there are none.
@@ -80,12 +77,13 @@ RunOutcome PackingRun::runSteps() {
   if (RunOutcome opened = openChosenDatabase(); !opened.goesOn()) return opened;
   startChangeRecord();
   collectLists();
-  noteLinkChanges(kRewrittenReason);
+  noteLinkChanges(texts::kRewrittenReason);
   if (RunOutcome shown = showFoundFiles(); !shown.goesOn()) return shown;
   if (settings.toFile) writeListingFile();
   if (hasEntries(missingList)) {
     if (RunOutcome rescued = rescueAndCollectAgain(); !rescued.goesOn()) return rescued;
   }
+  copyOutsideFilesIn();
   finishChangeRecord();
   return finishRun();
 }
@@ -123,15 +121,21 @@ bool PackingRun::collectLists() {
   return true;
 }
 
-RunOutcome PackingRun::showFoundFiles() {
+void PackingRun::showCollectedListing() {
   const std::string web = webLinks.empty() ? "" : "\n" + webLinksText(webLinks);
   if (foundList != nullptr) {
     view_.showListing(listText(foundList).cStr() + web);
   } else if (!web.empty()) {
     view_.showListing(web);
   }
+}
+
+bool PackingRun::hasOutsideFiles() const { return hasEntries(outsideList); }
+
+RunOutcome PackingRun::showFoundFiles() {
+  showCollectedListing();
   if (foundList != nullptr || outsideList != nullptr || missingList != nullptr) return RunOutcome::goOn();
-  view_.showListing(texts::kNoneFound + web);
+  view_.showListing(texts::kNoneFound + (webLinks.empty() ? "" : "\n" + webLinksText(webLinks)));
   finishChangeRecord();
   view_.showMessage(texts::kNothingToDo, "All Done", vcl::MB_OK);
   return RunOutcome::endProgram(texts::kStatusNothingToDo, 0);
@@ -159,7 +163,7 @@ RunOutcome PackingRun::rescueAndCollectAgain() {
   // A repair may point a link at a full path under the database folder (a text that was
   // already stored); the first collection turns it into the ".\" form and lists it nowhere, the
   // second finds it there, so the archive and the outside check see every file.
-  if (collectLists()) noteLinkChanges(kRewrittenReason);
+  if (collectLists()) noteLinkChanges(texts::kRewrittenReason);
   return RunOutcome::goOn();
 }
 

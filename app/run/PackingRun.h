@@ -7,6 +7,7 @@
 // Its steps, each in the file that holds it: the run (PackingRun.cpp), the collection
 // (Collection.cpp), the rescue of missing files (GuidedSearch.cpp), the archive (Archive.cpp,
 // ArchiveCheck.cpp), the backup and the journal (Backup.cpp).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "media/MediaSettings.h"
 
 class ChangeJournal;
+struct CopyInPlan;
 class FileList;
 struct ListedFile;
 
@@ -78,6 +80,9 @@ class PackingRun {
   void collectMediaFiles();
   // The found files in the listing; with no media at all, "All Done" and the end of the run.
   RunOutcome showFoundFiles();
+  // The found files and the web links in the listing, as the lists stand.
+  void showCollectedListing();
+  bool hasOutsideFiles() const;
   // The listing file, written before any rescue: the state after the collection.
   void writeListingFile();
   // The missing files in the listing, their rescue when the settings ask for it and the
@@ -89,6 +94,11 @@ class PackingRun {
   // The disk search, its progress shown, a folder it cannot list named as it goes on; then the
   // warning when files are still missing.
   RunOutcome runMissingFileSearch();
+  // Before a run would end in "Problem!": the question whether to copy the files outside the
+  // folder in; on Yes the copies (Gathering.cpp), their links re-pointed, the lists again.
+  void copyOutsideFilesIn();
+  // Every path of every link that names a file the plan copied now names its copy.
+  void repointAtCopies(const CopyInPlan& plan);
   // How the run ends: a failed write, a file outside the folder ("Problem!"), "Done!", or the
   // archive.
   RunOutcome finishRun();
@@ -111,6 +121,8 @@ class PackingRun {
   bool makeBackup();
   // Records the links changed since the last call, for the reason given.
   void noteLinkChanges(const char* why);
+  // The same, the reason told by each changed path's new text.
+  void noteLinkChanges(const std::function<std::string(const std::string& now)>& why);
   // Once the run writes no more: the journal, ending in the database's size and CRC-32.
   void finishChangeRecord();
   void dropChangeRecord();
