@@ -75,12 +75,20 @@ enum class OwnerKind { kIndividual, kFamily, kSource, kOther };
 // holds it inline.
 struct Owner {
   OwnerKind kind = OwnerKind::kOther;
+  std::uint32_t record = 0;  // the record's place among the file's level-0 records
   std::string tag;   // the record's tag: "INDI", "FAM", "SOUR", "_EVENT", ...
   std::string xref;  // without the @ signs; may be empty
   // Individual: the first NAME, surname slashes removed ("Louis /Capet/" -> "Louis Capet").
   // Family: its spouses' names, "HUSBAND and WIFE" (one of them if only one is known).
   // Source: its title. Anything else, or when the record lacks these: "TAG @XREF@".
+  // Empty when the file was read with Descriptions::kLater (describeOwner gives it then).
   std::string description;
+};
+
+// A record found by the key of its xref (xrefHash of its raw units).
+struct RecordKey {
+  std::uint64_t hash;
+  std::uint32_t index;
 };
 
 struct Document {
@@ -103,12 +111,26 @@ struct Document {
   std::vector<MediaObject> objects;
   std::vector<std::uint32_t> uses;  // indices into owners, grouped per object
   std::vector<Owner> owners;        // each using record once
+
+  // Kept by a read with Descriptions::kLater, for describeOwner: where each level-0 record
+  // begins (in code units), and the individuals by the key of their xref, sorted.
+  std::vector<std::size_t> recordBegins;
+  std::vector<RecordKey> individualKeys;
 };
+
+// When the users' descriptions are made: while reading, or only for the owners asked about
+// (a listing asks only for the users of missing files, a small part of a large file's links).
+enum class Descriptions { kNow, kLater };
 
 // The records that use the object a link belongs to, in file order.
 std::vector<const Owner*> ownersOf(const Document& document, const MediaLink& link);
 
 // Reads a GEDCOM file from its bytes. Never throws for any bytes; costs O(N log N) at most.
-ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document);
+ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document,
+                      Descriptions descriptions = Descriptions::kNow);
+
+// The description of document.owners[owner] (Owner::description): as read, or made now from
+// `bytes`, the same bytes the document was read from. Empty for an owner out of range.
+std::string describeOwner(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t owner);
 
 }  // namespace gedcom

@@ -229,7 +229,7 @@ std::string payloadOf(Units<W, BE> u, const Scan& scan, const Scan::Link& link, 
 
 template <int W, bool BE>
 ReadResult readUnits(std::span<const std::uint8_t> bytes, std::size_t start, std::optional<Charset> fixed,
-                     Document& document) {
+                     Document& document, Descriptions descriptions) {
   const Units<W, BE> units(bytes.data(), bytes.size());
   Scan scan;
   const ReadResult result = Scanner<W, BE>(units, scan).run(start);
@@ -290,31 +290,46 @@ ReadResult readUnits(std::span<const std::uint8_t> bytes, std::size_t start, std
   document.separator = document.version == Version::k7 || (slash && !backslash) ? '/' : '\\';
   std::vector<Scan::Link>().swap(scan.links);
   std::vector<Scan::Segment>().swap(scan.segments);
-  owners::describeUses(units, scan, document);
+  owners::describeUses(units, scan, document, descriptions == Descriptions::kNow);
   return ReadResult::kRead;
 }
 
 }  // namespace
 
-ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document) {
+ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document, Descriptions descriptions) {
   document = Document{};
   const auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : 0x100; };
   if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
     document.byteOrderMark = true;
-    return readUnits<1, false>(bytes, 3, Charset::kUtf8, document);
+    return readUnits<1, false>(bytes, 3, Charset::kUtf8, document, descriptions);
   }
   if (at(0) == 0xFF && at(1) == 0xFE) {
     document.byteOrderMark = true;
-    return readUnits<2, false>(bytes, 1, Charset::kUtf16Le, document);
+    return readUnits<2, false>(bytes, 1, Charset::kUtf16Le, document, descriptions);
   }
   if (at(0) == 0xFE && at(1) == 0xFF) {
     document.byteOrderMark = true;
-    return readUnits<2, true>(bytes, 1, Charset::kUtf16Be, document);
+    return readUnits<2, true>(bytes, 1, Charset::kUtf16Be, document, descriptions);
   }
   // UTF-16 without its mark: "0" and a zero byte, in either order.
-  if (at(0) == '0' && at(1) == 0) return readUnits<2, false>(bytes, 0, Charset::kUtf16Le, document);
-  if (at(0) == 0 && at(1) == '0') return readUnits<2, true>(bytes, 0, Charset::kUtf16Be, document);
-  return readUnits<1, false>(bytes, 0, std::nullopt, document);
+  if (at(0) == '0' && at(1) == 0) return readUnits<2, false>(bytes, 0, Charset::kUtf16Le, document, descriptions);
+  if (at(0) == 0 && at(1) == '0') return readUnits<2, true>(bytes, 0, Charset::kUtf16Be, document, descriptions);
+  return readUnits<1, false>(bytes, 0, std::nullopt, document, descriptions);
+}
+
+std::string describeOwner(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t owner) {
+  if (owner >= document.owners.size()) return {};
+  const Owner& o = document.owners[owner];
+  if (!o.description.empty()) return o.description;
+  if (bytes.size() != document.fileSize) return {};
+  switch (document.charset) {
+    case Charset::kUtf16Le:
+      return owners::describeLater<2, false>(bytes, document, o);
+    case Charset::kUtf16Be:
+      return owners::describeLater<2, true>(bytes, document, o);
+    default:
+      return owners::describeLater<1, false>(bytes, document, o);
+  }
 }
 
 }  // namespace gedcom
