@@ -81,8 +81,9 @@ struct Owner {
   // Individual: the first NAME, surname slashes removed ("Louis /Capet/" -> "Louis Capet").
   // Family: its spouses' names, "HUSBAND and WIFE" (one of them if only one is known).
   // Source: its title. Anything else, or when the record lacks these: "TAG @XREF@".
-  // Empty when the file was read with Descriptions::kLater (describeOwner gives it then).
   std::string description;
+  // A file read with Descriptions::kLater leaves every field but `record` empty: describedOwner
+  // gives them.
 };
 
 // A record found by the key of its xref (xrefHash of its raw units).
@@ -112,10 +113,11 @@ struct Document {
   std::vector<std::uint32_t> uses;  // indices into owners, grouped per object
   std::vector<Owner> owners;        // each using record once
 
-  // Kept by a read with Descriptions::kLater, for describeOwner: where each level-0 record
+  // Kept by a read with Descriptions::kLater, for describedOwner: where each level-0 record
   // begins (in code units), and the individuals by the key of their xref, sorted.
   std::vector<std::size_t> recordBegins;
   std::vector<RecordKey> individualKeys;
+  bool individualKeysSorted = true;  // false until describedOwner first needs them
 };
 
 // When the users' descriptions are made: while reading, or only for the owners asked about
@@ -129,8 +131,9 @@ std::vector<const Owner*> ownersOf(const Document& document, const MediaLink& li
 ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document,
                       Descriptions descriptions = Descriptions::kNow);
 
-// The description of document.owners[owner] (Owner::description): as read, or made now from
-// `bytes`, the same bytes the document was read from. Empty for an owner out of range.
-std::string describeOwner(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t owner);
+// document.owners[owner] described: as read, or made now from `bytes`, the same bytes the
+// document was read from (the first call sorts the individuals' keys). Empty for an owner out of
+// range.
+Owner describedOwner(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t owner);
 
 }  // namespace gedcom

@@ -209,9 +209,27 @@ std::string describe(const Describer<W, BE>& d, const std::vector<RecordKey>& in
   return description;
 }
 
-// Fills document.objects' uses, document.uses and document.owners; the owners' descriptions now
-// (describeNow), or later through describeOwner, for which the record starts and the individuals'
-// keys move into the document.
+// The user whose record is `record`: its kind, tag, xref and description.
+template <int W, bool BE>
+Owner describeOwnerOf(const Describer<W, BE>& d, const std::vector<RecordKey>& individuals, std::uint32_t record) {
+  Owner owner;
+  owner.record = record;
+  Line head;
+  if (d.head(record, head)) {
+    owner.tag = d.tagOf(head);
+    owner.xref = d.xrefOf(head);
+    owner.kind = head.tagIs("INDI")   ? OwnerKind::kIndividual
+                 : head.tagIs("FAM")  ? OwnerKind::kFamily
+                 : head.tagIs("SOUR") ? OwnerKind::kSource
+                                      : OwnerKind::kOther;
+  }
+  owner.description = describe(d, individuals, record);
+  return owner;
+}
+
+// Fills document.objects' uses, document.uses and document.owners; the owners whole now
+// (describeNow), or only their records, to be described later through describedOwner, for which
+// the record starts and the individuals' keys move into the document.
 template <int W, bool BE>
 void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool describeNow) {
   Describer<W, BE> d(units, scan.recordBegins, document.charset);
@@ -272,32 +290,26 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool descr
   document.uses.resize(kept);
   document.uses.shrink_to_fit();
 
-  sortKeys(scan.individuals);
+  // The individuals are looked up by xref only for a family's spouses: sorted when the first
+  // description is made.
+  if (describeNow) sortKeys(scan.individuals);
   document.owners.assign(ownerRecords.size(), Owner{});
   for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
-    Owner& owner = document.owners[i];
-    owner.record = ownerRecords[i];
-    Line head;
-    if (!d.head(owner.record, head)) continue;
-    owner.tag = d.tagOf(head);
-    owner.xref = d.xrefOf(head);
-    owner.kind = head.tagIs("INDI")  ? OwnerKind::kIndividual
-                 : head.tagIs("FAM") ? OwnerKind::kFamily
-                 : head.tagIs("SOUR") ? OwnerKind::kSource
-                                      : OwnerKind::kOther;
-    if (describeNow) owner.description = describe(d, scan.individuals, owner.record);
+    document.owners[i].record = ownerRecords[i];
+    if (describeNow) document.owners[i] = describeOwnerOf(d, scan.individuals, ownerRecords[i]);
   }
   if (!describeNow) {
     document.recordBegins = std::move(scan.recordBegins);
     document.individualKeys = std::move(scan.individuals);
+    document.individualKeysSorted = false;
   }
 }
 
 template <int W, bool BE>
-std::string describeLater(std::span<const std::uint8_t> bytes, const Document& document, const Owner& owner) {
+Owner describeLater(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t record) {
   const Units<W, BE> units(bytes.data(), bytes.size());
   const Describer<W, BE> d(units, document.recordBegins, document.charset);
-  return describe(d, document.individualKeys, owner.record);
+  return describeOwnerOf(d, document.individualKeys, record);
 }
 
 }  // namespace gedcom::owners

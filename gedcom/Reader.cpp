@@ -317,18 +317,21 @@ ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document, D
   return readUnits<1, false>(bytes, 0, std::nullopt, document, descriptions);
 }
 
-std::string describeOwner(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t owner) {
+Owner describedOwner(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t owner) {
   if (owner >= document.owners.size()) return {};
   const Owner& o = document.owners[owner];
-  if (!o.description.empty()) return o.description;
-  if (bytes.size() != document.fileSize) return {};
+  if (!o.description.empty() || bytes.size() != document.fileSize) return o;
+  if (!document.individualKeysSorted) {
+    owners::sortKeys(document.individualKeys);
+    document.individualKeysSorted = true;
+  }
   switch (document.charset) {
     case Charset::kUtf16Le:
-      return owners::describeLater<2, false>(bytes, document, o);
+      return owners::describeLater<2, false>(bytes, document, o.record);
     case Charset::kUtf16Be:
-      return owners::describeLater<2, true>(bytes, document, o);
+      return owners::describeLater<2, true>(bytes, document, o.record);
     default:
-      return owners::describeLater<1, false>(bytes, document, o);
+      return owners::describeLater<1, false>(bytes, document, o.record);
   }
 }
 
