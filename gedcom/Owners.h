@@ -47,6 +47,12 @@ class Describer {
     return lexer.next(line);
   }
 
+  // The raw units of the record's xref, or empty.
+  std::string_view headXref(std::uint32_t record) const {
+    Line line;
+    return head(record, line) ? raw(line.xrefBegin, line.xrefEnd) : std::string_view{};
+  }
+
   // The record's first line, its NAME / TITL and spouse pointers.
   struct Facts {
     Line head;
@@ -112,70 +118,52 @@ class Describer {
   Charset charset_;
 };
 
-// The first entry of `keys` (sorted by hash, then index) whose hash is `hash` and whose xref
-// `rawOf(index)` is `raw`; nullptr when none.
+// Records by the key of their xref in an open-addressed table (a vector of slots, a power of two
+// of them, a free one with index kFreeSlot): one look-up costs a probe or two, whatever the number
+// of records, and the table is made in one pass, without sorting. Two records with one xref (a
+// damaged file): the first one counts.
+constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
+
+inline std::size_t slotOf(std::uint64_t hash, std::size_t mask) {
+  // The short keys are the xref's bytes themselves: mixed, so that "O1".."O99999" spread.
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// `rawOf(index)`: the raw units of a record's xref, compared when two long keys are equal.
 template <typename RawOf>
-const RecordKey* findKeyed(const std::vector<RecordKey>& keys, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
-  auto it = std::lower_bound(keys.begin(), keys.end(), hash, [](const RecordKey& k, std::uint64_t h) { return k.hash < h; });
-  for (; it != keys.end() && it->hash == hash; ++it) {
-    if ((hash & kHashedKey) == 0 || rawOf(it->index) == raw) return &*it;
-  }
-  return nullptr;
-}
-
-inline void sortKeys(std::vector<RecordKey>& keys) {
-  std::sort(keys.begin(), keys.end(), [](const RecordKey& a, const RecordKey& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-  });
-}
-
-// The OBJE records by the key of their xref, in an open-addressed table: one look-up per pointer
-// costs a probe or two, whatever the number of objects. Two records with one xref (a damaged
-// file): the first one counts.
-class ObjectTable {
- public:
-  template <typename RawOf>
-  ObjectTable(const std::vector<RecordKey>& keys, RawOf rawOf) {
-    std::size_t capacity = 16;
-    while (capacity < 2 * keys.size()) capacity *= 2;
-    slots_.assign(capacity, RecordKey{0, kEmpty});
-    mask_ = capacity - 1;
-    for (const RecordKey& key : keys) {
-      std::size_t at = slotOf(key.hash);
-      bool known = false;
-      for (; slots_[at].index != kEmpty; at = (at + 1) & mask_) {
-        if (slots_[at].hash == key.hash && ((key.hash & kHashedKey) == 0 || rawOf(slots_[at].index) == rawOf(key.index))) {
-          known = true;
-          break;
-        }
+std::vector<RecordKey> keyTable(const std::vector<RecordKey>& keys, RawOf rawOf) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * keys.size()) capacity *= 2;
+  std::vector<RecordKey> slots(capacity, RecordKey{0, kFreeSlot});
+  const std::size_t mask = capacity - 1;
+  for (const RecordKey& key : keys) {
+    std::size_t at = slotOf(key.hash, mask);
+    bool known = false;
+    for (; slots[at].index != kFreeSlot; at = (at + 1) & mask) {
+      if (slots[at].hash == key.hash && ((key.hash & kHashedKey) == 0 || rawOf(slots[at].index) == rawOf(key.index))) {
+        known = true;
+        break;
       }
-      if (!known) slots_[at] = key;
     }
+    if (!known) slots[at] = key;
   }
+  return slots;
+}
 
-  // The object whose xref has this key and raw units, or kEmpty.
-  template <typename RawOf>
-  std::uint32_t find(std::uint64_t hash, std::string_view raw, RawOf rawOf) const {
-    for (std::size_t at = slotOf(hash); slots_[at].index != kEmpty; at = (at + 1) & mask_) {
-      if (slots_[at].hash == hash && ((hash & kHashedKey) == 0 || rawOf(slots_[at].index) == raw)) return slots_[at].index;
-    }
-    return kEmpty;
+// The record whose xref has this key and raw units, or kFreeSlot.
+template <typename RawOf>
+std::uint32_t findInTable(const std::vector<RecordKey>& slots, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
+  if (slots.empty()) return kFreeSlot;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t at = slotOf(hash, mask); slots[at].index != kFreeSlot; at = (at + 1) & mask) {
+    if (slots[at].hash == hash && ((hash & kHashedKey) == 0 || rawOf(slots[at].index) == raw)) return slots[at].index;
   }
-
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
- private:
-  std::size_t slotOf(std::uint64_t hash) const {
-    // The short keys are the xref's bytes themselves: mixed, so that "O1".."O99999" spread.
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-  }
-  std::vector<RecordKey> slots_;
-  std::size_t mask_ = 0;
-};
+  return kFreeSlot;
+}
 
 // The description of one user (Owner::description): an individual by its name, a family by its
 // spouses, a source by its title, anything else (or one that lacks these) by tag and xref.
-// `individuals` sorted by sortKeys.
+// `individuals`: the INDI records' table (keyTable).
 template <int W, bool BE>
 std::string describe(const Describer<W, BE>& d, const std::vector<RecordKey>& individuals, std::uint32_t record) {
   const auto f = d.facts(record);
@@ -183,16 +171,13 @@ std::string describe(const Describer<W, BE>& d, const std::vector<RecordKey>& in
   if (f.head.tagIs("INDI")) {
     if (f.hasName) description = d.nameOf(f);
   } else if (f.head.tagIs("FAM")) {
-    const auto individualXref = [&](std::uint32_t r) {
-      Line head;
-      return d.head(r, head) ? d.raw(head.xrefBegin, head.xrefEnd) : std::string_view{};
-    };
+    const auto individualXref = [&](std::uint32_t r) { return d.headXref(r); };
     const auto spouseName = [&](std::string_view xref) -> std::string {
       if (xref.empty()) return {};
-      const auto* found = findKeyed(individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()),
-                                    xref, individualXref);
-      if (found == nullptr) return {};
-      const auto spouse = d.facts(found->index);
+      const std::uint32_t found = findInTable(
+          individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()), xref, individualXref);
+      if (found == kFreeSlot) return {};
+      const auto spouse = d.facts(found);
       return spouse.hasName ? d.nameOf(spouse) : std::string();
     };
     const std::string husband = spouseName(f.husband);
@@ -227,9 +212,9 @@ Owner describeOwnerOf(const Describer<W, BE>& d, const std::vector<RecordKey>& i
   return owner;
 }
 
-// Fills document.objects' uses, document.uses and document.owners; the owners whole now
-// (describeNow), or only their records, to be described later through describedOwner, for which
-// the record starts and the individuals' keys move into the document.
+// Fills document.objects' uses, document.uses and document.ownerRecords, and document.owners
+// when describeNow; else the record starts and the individuals' keys move into the document, for
+// describedOwner.
 template <int W, bool BE>
 void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool describeNow) {
   Describer<W, BE> d(units, scan.recordBegins, document.charset);
@@ -246,12 +231,12 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool descr
   }
   const auto objectXref = [&](std::uint32_t o) { return d.raw(scan.objects[o].xrefBegin, scan.objects[o].xrefEnd); };
   {
-    const ObjectTable table(objectKeys, objectXref);
+    const std::vector<RecordKey> table = keyTable(objectKeys, objectXref);
     std::vector<RecordKey>().swap(objectKeys);
     pairs.reserve(pairs.size() + scan.pointers.size());
     for (const Scan::Pointer& p : scan.pointers) {
-      const std::uint32_t found = table.find(p.hash, d.raw(p.begin, p.begin + p.length), objectXref);
-      if (found != ObjectTable::kEmpty) pairs.emplace_back(found, p.record);
+      const std::uint32_t found = findInTable(table, p.hash, d.raw(p.begin, p.begin + p.length), objectXref);
+      if (found != kFreeSlot) pairs.emplace_back(found, p.record);
     }
   }
   std::vector<Scan::Pointer>().swap(scan.pointers);
@@ -290,25 +275,29 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool descr
   document.uses.resize(kept);
   document.uses.shrink_to_fit();
 
-  // The individuals are looked up by xref only for a family's spouses: sorted when the first
-  // description is made.
-  if (describeNow) sortKeys(scan.individuals);
-  document.owners.assign(ownerRecords.size(), Owner{});
-  for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
-    document.owners[i].record = ownerRecords[i];
-    if (describeNow) document.owners[i] = describeOwnerOf(d, scan.individuals, ownerRecords[i]);
+  // The individuals are looked up by xref only for a family's spouses: their table is made when
+  // the first description is.
+  if (describeNow) {
+    scan.individuals = keyTable(scan.individuals, [&](std::uint32_t r) { return d.headXref(r); });
+    document.owners.reserve(ownerRecords.size());
+    for (const std::uint32_t record : ownerRecords) document.owners.push_back(describeOwnerOf(d, scan.individuals, record));
   }
+  document.ownerRecords = std::move(ownerRecords);
   if (!describeNow) {
     document.recordBegins = std::move(scan.recordBegins);
     document.individualKeys = std::move(scan.individuals);
-    document.individualKeysSorted = false;
+    document.individualKeysInTable = false;
   }
 }
 
 template <int W, bool BE>
-Owner describeLater(std::span<const std::uint8_t> bytes, const Document& document, std::uint32_t record) {
+Owner describeLater(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t record) {
   const Units<W, BE> units(bytes.data(), bytes.size());
   const Describer<W, BE> d(units, document.recordBegins, document.charset);
+  if (!document.individualKeysInTable) {
+    document.individualKeys = keyTable(document.individualKeys, [&](std::uint32_t r) { return d.headXref(r); });
+    document.individualKeysInTable = true;
+  }
   return describeOwnerOf(d, document.individualKeys, record);
 }
 

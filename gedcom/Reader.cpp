@@ -16,7 +16,7 @@ namespace gedcom {
 
 std::vector<const Owner*> ownersOf(const Document& document, const MediaLink& link) {
   std::vector<const Owner*> out;
-  if (link.object >= document.objects.size()) return out;
+  if (link.object >= document.objects.size() || document.owners.size() != document.ownerRecords.size()) return out;
   const MediaObject& object = document.objects[link.object];
   for (std::uint32_t i = 0; i < object.useCount; ++i) out.push_back(&document.owners[document.uses[object.firstUse + i]]);
   return out;
@@ -318,20 +318,16 @@ ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document, D
 }
 
 Owner describedOwner(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t owner) {
-  if (owner >= document.owners.size()) return {};
-  const Owner& o = document.owners[owner];
-  if (!o.description.empty() || bytes.size() != document.fileSize) return o;
-  if (!document.individualKeysSorted) {
-    owners::sortKeys(document.individualKeys);
-    document.individualKeysSorted = true;
-  }
+  if (owner < document.owners.size()) return document.owners[owner];
+  if (owner >= document.ownerRecords.size() || bytes.size() != document.fileSize) return {};
+  const std::uint32_t record = document.ownerRecords[owner];
   switch (document.charset) {
     case Charset::kUtf16Le:
-      return owners::describeLater<2, false>(bytes, document, o.record);
+      return owners::describeLater<2, false>(bytes, document, record);
     case Charset::kUtf16Be:
-      return owners::describeLater<2, true>(bytes, document, o.record);
+      return owners::describeLater<2, true>(bytes, document, record);
     default:
-      return owners::describeLater<1, false>(bytes, document, o.record);
+      return owners::describeLater<1, false>(bytes, document, record);
   }
 }
 
