@@ -207,12 +207,18 @@ Version versionOf(std::string_view text) {
 template <int W, bool BE>
 std::string payloadOf(Units<W, BE> u, const Scan& scan, const Scan::Link& link, Document& document, bool& lossless) {
   std::string raw;
-  for (std::uint32_t s = 0; s < link.segmentCount; ++s) {
+  std::string_view units;
+  if (link.segmentCount == 1) {  // a FILE line alone, as nearly every one is: no copy
+    const Scan::Segment& segment = scan.segments[link.firstSegment];
+    units = {reinterpret_cast<const char*>(u.data) + segment.begin * W, (segment.end - segment.begin) * W};
+  }
+  for (std::uint32_t s = 0; link.segmentCount > 1 && s < link.segmentCount; ++s) {
     const Scan::Segment& segment = scan.segments[link.firstSegment + s];
     if (segment.newLine) raw += W == 1 ? std::string("\n") : (BE ? std::string("\0\n", 2) : std::string("\n\0", 2));
     raw.append(reinterpret_cast<const char*>(u.data) + segment.begin * W, (segment.end - segment.begin) * W);
   }
-  std::string text = decodePayload(document.charset, raw, lossless);
+  if (link.segmentCount > 1) units = raw;
+  std::string text = decodePayload(document.charset, units, lossless);
   if (document.version == Version::k7) {
     if (text.rfind("@@", 0) == 0) text.erase(0, 1);
   } else if (text.find("@@") != std::string::npos) {
