@@ -164,8 +164,8 @@ std::string GedcomFamily::ownerWords(int n) {
     const gedcom::MediaObject& object = document_.objects[media.object];
     for (std::uint32_t i = 0; i < object.useCount; ++i) {
       const std::uint32_t index = document_.uses[object.firstUse + i];
-      const gedcom::Owner& owner = document_.owners[index];
-      const std::string description = shownAnsi(gedcom::describeOwner(bytes_, document_, index));
+      const gedcom::Owner owner = gedcom::describedOwner(bytes_, document_, index);
+      const std::string description = shownAnsi(owner.description);
       const std::string xref = owner.xref.empty() ? std::string() : " @" + shownAnsi(owner.xref) + "@";
       // The description falls back to "TAG @XREF@" when the record lacks a name or title.
       if (description == shownAnsi(owner.tag) + xref || owner.kind == gedcom::OwnerKind::kOther) {
