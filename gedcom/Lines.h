@@ -183,6 +183,39 @@ class LineLexer {
       while (i < stop_ && isBlank(u_.at(i))) ++i;
     }
     line.tagBegin = i;
+#if defined(__SSE2__)
+    if constexpr (W == 1) {
+      // Sixteen bytes from the tag on: where the tag ends, and often where the line does.
+      if (stop_ - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u_.data + i));
+        const auto mask = [&](char c) {
+          return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+        };
+        const unsigned ends = mask('\r') | mask('\n');
+        const unsigned stops = ends | mask(' ') | mask('\t');
+        const unsigned length = stops == 0 ? 0 : static_cast<unsigned>(std::countr_zero(stops));
+        if (length > 0 && length < 8) {
+          const unsigned inTag = (1u << length) - 1;
+          std::uint64_t key;
+          std::memcpy(&key, u_.data + i, 8);
+          key &= (std::uint64_t{1} << (8 * length)) - 1;
+          const bool packable = ((static_cast<unsigned>(_mm_movemask_epi8(v)) | mask('\0')) & inTag) == 0;
+          line.tagEnd = i + length;
+          line.tag = packable ? key : 0;
+          line.level = level;
+          if ((ends >> length) & 1u) {  // the line ends with the tag
+            line.payloadBegin = line.payloadEnd = line.tagEnd;
+            return line.tagEnd;
+          }
+          line.delimiter = true;
+          line.payloadBegin = line.tagEnd + 1;
+          const unsigned after = ends & ~((2u << length) - 1);
+          line.payloadEnd = after != 0 ? i + static_cast<std::size_t>(std::countr_zero(after)) : findEnd(i + 16);
+          return line.payloadEnd;
+        }
+      }
+    }
+#endif
     if constexpr (W == 1 && std::endian::native == std::endian::little) {
       // A tag shorter than 8 letters, as nearly every one is, taken from one word.
       if (stop_ - i >= 8) {
