@@ -105,6 +105,23 @@ bool readWhole(const std::string& windowsPath, std::unique_ptr<std::uint8_t[]>& 
   return true;
 }
 
+// Whether the file holds exactly `bytes`, read piece by piece (no second copy of a large file).
+bool sameOnDisk(const std::string& windowsPath, std::span<const std::uint8_t> bytes) {
+  const auto file = platform::File::openExisting(windowsPath, false);
+  if (file == nullptr || file->size() != std::optional<std::uint64_t>(bytes.size())) return false;
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::vector<std::uint8_t> piece(kPiece);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t want = std::min(kPiece, bytes.size() - at);
+    if (file->readAt(static_cast<std::int64_t>(at), piece.data(), want) != want ||
+        !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+      return false;
+    }
+    at += want;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<GedcomFamily> GedcomFamily::open(const std::string& windowsPath, std::string& why) {
@@ -240,14 +257,9 @@ bool GedcomFamily::commit() {
   if (failed_) return false;
   if (changed_.empty()) return true;
   // Another program may have changed the file since it was read: its work is never written over.
-  {
-    std::unique_ptr<std::uint8_t[]> now;
-    std::size_t size = 0;
-    std::string why;
-    if (!readWhole(path_, now, size, why) || size != bytes_.size() || !std::equal(bytes_.begin(), bytes_.end(), now.get())) {
-      failed_ = true;
-      return false;
-    }
+  if (!sameOnDisk(path_, bytes_)) {
+    failed_ = true;
+    return false;
   }
   std::vector<gedcom::NewPayload> changes;
   changes.reserve(changed_.size());
