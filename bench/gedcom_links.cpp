@@ -1,5 +1,7 @@
-// Reads a 100 MB GEDCOM family with 100,000 media links and lists every link with its users,
-// against reading the file once, in the same run; and the peak memory against the file's size.
+// Opens a 100 MB GEDCOM family with 100,000 media links as a packing run does (GedcomFamily:
+// the file read once, every link asked for, the users described for the missing ones, here one
+// link in a hundred), against reading the file once, in the same run; and the peak memory of
+// that against the file's size.
 //
 //   bench_gedcom_links [MEGABYTES] [LINKS]      (default 100 and 100000)
 //
@@ -19,10 +21,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "gedcom/Document.h"
+#include "media/GedcomFamily.h"
+#include "platform/WinPath.h"
 
 namespace {
 
@@ -83,15 +87,43 @@ void writeFamily(const std::filesystem::path& file, std::uint64_t bytes, int lin
   flush();
 }
 
-std::vector<std::uint8_t> readWhole(const std::filesystem::path& file) {
+// The file read once into memory that is not cleared first, as GedcomFamily reads it.
+std::size_t readWhole(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY);
   if (fd < 0) std::exit(1);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::filesystem::file_size(file)));
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(file));
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   std::size_t at = 0;
-  for (ssize_t got; at < bytes.size() && (got = ::read(fd, bytes.data() + at, bytes.size() - at)) > 0;) at += static_cast<std::size_t>(got);
+  for (ssize_t got; at < size && (got = ::read(fd, bytes.get() + at, size - at)) > 0;) at += static_cast<std::size_t>(got);
   ::close(fd);
-  if (at != bytes.size()) std::exit(1);
-  return bytes;
+  if (at != size) std::exit(1);
+  return static_cast<std::size_t>(bytes[size / 2]) + at;
+}
+
+struct Listing {
+  std::size_t listed = 0, described = 0, text = 0;
+};
+
+// What a run does with the family: every link asked for, the users of every hundredth described.
+Listing list(const std::string& windowsPath) {
+  std::string why;
+  const auto family = openGedcomFamily(windowsPath, why);
+  if (family == nullptr) {
+    std::fprintf(stderr, "cannot open: %s\n", why.c_str());
+    std::exit(1);
+  }
+  Listing out;
+  for (int n = 1; n <= family->lastLink(); ++n) {
+    const auto link = family->link(n);
+    if (!link) continue;
+    ++out.listed;
+    out.text += link->first ? link->first->size() : 0;
+    if (n % 100 == 0) {
+      ++out.described;
+      out.text += family->ownerWords(n).size();
+    }
+  }
+  return out;
 }
 
 template <typename Work>
@@ -112,49 +144,35 @@ int main(int argc, char** argv) {
   writeFamily(file, megabytes << 20, links);
   const auto size = std::filesystem::file_size(file);
 
-  // The peak of one read and listing alone, in a child made while this process holds little.
+  platform::useWinePrefix("");  // Z: is the host's root
+  const auto windowsPath = platform::toWindowsPath(file.string());
+  if (!windowsPath) std::exit(1);
+
+  // The peak of one opening and listing alone, in a child made while this process holds little.
   const pid_t child = ::fork();
-  if (child == 0) {
-    const std::vector<std::uint8_t> bytes = readWhole(file);
-    gedcom::Document document;
-    ::_exit(gedcom::readGedcom(bytes, document) == gedcom::ReadResult::kRead && !document.links.empty() ? 0 : 1);
-  }
+  if (child == 0) ::_exit(list(*windowsPath).listed > 0 ? 0 : 1);
   int status = 0;
   rusage usage{};
   if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
   const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
 
-  Times once, list;
-  std::size_t listed = 0, users = 0, text = 0;
+  Times once, listing;
+  Listing listed;
   for (int round = 0; round < 3; ++round) {
     measure(once, [&] {
-      const std::vector<std::uint8_t> bytes = readWhole(file);
-      if (bytes.empty()) std::exit(1);
+      if (readWhole(file) == 0) std::exit(1);
     });
-    measure(list, [&] {
-      const std::vector<std::uint8_t> bytes = readWhole(file);
-      gedcom::Document document;
-      if (gedcom::readGedcom(bytes, document) != gedcom::ReadResult::kRead) std::exit(1);
-      listed = users = text = 0;
-      for (const gedcom::MediaLink& link : document.links) {
-        ++listed;
-        text += link.windowsPath.size();
-        for (const gedcom::Owner* owner : gedcom::ownersOf(document, link)) {
-          ++users;
-          text += owner->description.size();
-        }
-      }
-    });
+    measure(listing, [&] { listed = list(*windowsPath); });
   }
 
   std::filesystem::remove(file);
 
-  std::printf("file: %.1f MB, %zu links listed with %zu uses (%zu bytes of text)\n", static_cast<double>(size) / 1048576.0,
-              listed, users, text);
+  std::printf("file: %.1f MB, %zu links listed, the users of %zu described (%zu bytes of text)\n",
+              static_cast<double>(size) / 1048576.0, listed.listed, listed.described, listed.text);
   std::printf("read once:        %.3f s wall, %.3f s processor (best of 3)\n", once.wall, once.processor);
-  std::printf("read and list:    %.3f s wall, %.3f s processor (best of 3)\n", list.wall, list.processor);
-  std::printf("ratio:            %.2f wall, %.2f processor (target under 3)\n", list.wall / once.wall,
-              list.processor / once.processor);
+  std::printf("open and list:    %.3f s wall, %.3f s processor (best of 3)\n", listing.wall, listing.processor);
+  std::printf("ratio:            %.2f wall, %.2f processor (target under 3)\n", listing.wall / once.wall,
+              listing.processor / once.processor);
   std::printf("peak memory:      %.1f MB, %.2f times the file (target under 2; the bytes read are 1)\n", peak / 1048576.0, peak / static_cast<double>(size));
   return 0;
 }

@@ -3,7 +3,8 @@
 //
 // Besides the sanitizers it checks what a user relies on: a rewrite changes nothing outside
 // the re-pointed payloads (the bytes before the first and after the last are the same, and the
-// file reads again with as many links), and a GEDZIP name never climbs out or starts at the root.
+// file reads again with as many links), a GEDZIP name never climbs out or starts at the root, and
+// the users described on request (as a run reads a file) are those described while reading.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,27 @@ void checkRewrite(std::span<const std::uint8_t> bytes, const gedcom::Document& d
   if (again.links.size() != document.links.size()) fail("a rewritten file has another number of links");
 }
 
+// The same file read with the descriptions left for later: the same links and users, and each
+// user described on request as it was while reading.
+void checkLaterDescriptions(std::span<const std::uint8_t> bytes, const gedcom::Document& document) {
+  gedcom::Document later;
+  if (gedcom::readGedcom(bytes, later, gedcom::Descriptions::kLater) != gedcom::ReadResult::kRead) {
+    fail("a file read whole is not read without its descriptions");
+  }
+  if (later.links.size() != document.links.size() || later.uses != document.uses ||
+      later.ownerRecords != document.ownerRecords || !later.owners.empty()) {
+    fail("the users differ when their descriptions are left for later");
+  }
+  for (std::uint32_t i = 0; i < later.ownerRecords.size() && i < 256; ++i) {
+    const gedcom::Owner owner = gedcom::describedOwner(bytes, later, i);
+    const gedcom::Owner& read = document.owners[i];
+    if (owner.description != read.description || owner.tag != read.tag || owner.xref != read.xref ||
+        owner.kind != read.kind || owner.record != read.record) {
+      fail("a user described on request differs from the one described while reading");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (owner->description.empty()) fail("a user without a description");
     }
   }
+  checkLaterDescriptions(bytes, document);
   checkGedzipNames(document);
   checkRewrite(bytes, document);
   return 0;

@@ -75,12 +75,19 @@ enum class OwnerKind { kIndividual, kFamily, kSource, kOther };
 // holds it inline.
 struct Owner {
   OwnerKind kind = OwnerKind::kOther;
+  std::uint32_t record = 0;  // the record's place among the file's level-0 records
   std::string tag;   // the record's tag: "INDI", "FAM", "SOUR", "_EVENT", ...
   std::string xref;  // without the @ signs; may be empty
   // Individual: the first NAME, surname slashes removed ("Louis /Capet/" -> "Louis Capet").
   // Family: its spouses' names, "HUSBAND and WIFE" (one of them if only one is known).
   // Source: its title. Anything else, or when the record lacks these: "TAG @XREF@".
   std::string description;
+};
+
+// A record found by the key of its xref (xrefHash of its raw units).
+struct RecordKey {
+  std::uint64_t hash;
+  std::uint32_t index;
 };
 
 struct Document {
@@ -101,14 +108,33 @@ struct Document {
 
   std::vector<MediaLink> links;     // in file order
   std::vector<MediaObject> objects;
-  std::vector<std::uint32_t> uses;  // indices into owners, grouped per object
-  std::vector<Owner> owners;        // each using record once
+  std::vector<std::uint32_t> uses;  // indices into ownerRecords (and owners), grouped per object
+  std::vector<std::uint32_t> ownerRecords;  // each using record once: its place among the records
+  std::vector<Owner> owners;  // the same records described; empty after a read with kLater
+
+  // Kept by a read with Descriptions::kLater, for describedOwner: where each level-0 record
+  // begins (in code units), and the individuals by the key of their xref (a table of them once
+  // individualKeysInTable).
+  std::vector<std::size_t> recordBegins;
+  std::vector<RecordKey> individualKeys;
+  bool individualKeysInTable = true;  // false until describedOwner first needs them
 };
 
-// The records that use the object a link belongs to, in file order.
+// When the users' descriptions are made: while reading, or only for the owners asked about
+// (a listing asks only for the users of missing files, a small part of a large file's links).
+enum class Descriptions { kNow, kLater };
+
+// The records that use the object a link belongs to, in file order (a document read with
+// Descriptions::kNow; after kLater, describedOwner tells of each of Document::uses).
 std::vector<const Owner*> ownersOf(const Document& document, const MediaLink& link);
 
 // Reads a GEDCOM file from its bytes. Never throws for any bytes; costs O(N log N) at most.
-ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document);
+ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document,
+                      Descriptions descriptions = Descriptions::kNow);
+
+// The user `owner` (an index of Document::ownerRecords) described: as read, or made now from
+// `bytes`, the same bytes the document was read from (the first call puts the individuals'
+// keys in a table). Empty for an owner out of range.
+Owner describedOwner(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t owner);
 
 }  // namespace gedcom

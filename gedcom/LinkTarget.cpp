@@ -119,13 +119,28 @@ void classifyLink(Version version, bool decodedFaithfully, MediaLink& link) {
   } else {
     path = std::string(payload);
   }
-  std::replace(path.begin(), path.end(), '/', '\\');
+  // One pass: "/" made "\", and whether the path holds a control character or anything but ASCII.
+  bool control = false, ascii = true;
+  for (char& c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '/') c = '\\';
+    control = control || byte < 0x20;
+    ascii = ascii && byte < 0x80;
+  }
   link.namesFolder = !path.empty() && path.back() == '\\';
   const bool hasDrive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':';
   link.relative = !hasDrive && (path.empty() || path[0] != '\\');
-  const bool control = std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  auto ansi = isValidUtf8(path) && !control && decodedFaithfully && !path.empty() ? platform::utf8ToAnsi(path)
-                                                                                  : std::nullopt;
+  if (control || !decodedFaithfully || path.empty()) {
+    link.cannotBeNamed = true;
+    return;
+  }
+  // ASCII, as most paths are, is the same in UTF-8 and code page 1252.
+  std::optional<std::string> ansi;
+  if (ascii) {
+    ansi = std::move(path);
+  } else if (isValidUtf8(path)) {
+    ansi = platform::utf8ToAnsi(path);
+  }
   if (!ansi) {
     link.cannotBeNamed = true;
     return;

@@ -4,6 +4,7 @@
 // look-up goes through a sorted index, so the cost is O(N log N) in the number of pointers and
 // records, never a scan per link.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,8 @@ constexpr std::size_t kLongestText = 1024;
 template <int W, bool BE>
 class Describer {
  public:
-  Describer(Units<W, BE> units, const Scan& scan, Charset charset) : u_(units), scan_(scan), charset_(charset) {}
+  Describer(Units<W, BE> units, const std::vector<std::size_t>& recordBegins, Charset charset)
+      : u_(units), recordBegins_(recordBegins), charset_(charset) {}
 
   std::string_view raw(std::size_t begin, std::size_t end) const {
     return {reinterpret_cast<const char*>(u_.data) + begin * W, (end - begin) * W};
@@ -35,7 +37,20 @@ class Describer {
   }
 
   std::size_t recordEnd(std::uint32_t record) const {
-    return record + 1 < scan_.recordBegins.size() ? scan_.recordBegins[record + 1] : u_.count;
+    return record + 1 < recordBegins_.size() ? recordBegins_[record + 1] : u_.count;
+  }
+
+  // The record's first line alone.
+  bool head(std::uint32_t record, Line& line) const {
+    if (record >= recordBegins_.size()) return false;
+    LineLexer<W, BE> lexer(u_, recordBegins_[record], recordEnd(record));
+    return lexer.next(line);
+  }
+
+  // The raw units of the record's xref, or empty.
+  std::string_view headXref(std::uint32_t record) const {
+    Line line;
+    return head(record, line) ? raw(line.xrefBegin, line.xrefEnd) : std::string_view{};
   }
 
   // The record's first line, its NAME / TITL and spouse pointers.
@@ -52,7 +67,8 @@ class Describer {
   // WIFE, which exports write among the first lines.
   Facts facts(std::uint32_t record) const {
     Facts f;
-    LineLexer<W, BE> lexer(u_, scan_.recordBegins[record], recordEnd(record));
+    if (record >= recordBegins_.size()) return f;
+    LineLexer<W, BE> lexer(u_, recordBegins_[record], recordEnd(record));
     Line line;
     if (!lexer.next(line)) return f;
     f.head = line;
@@ -98,34 +114,113 @@ class Describer {
 
  private:
   Units<W, BE> u_;
-  const Scan& scan_;
+  const std::vector<std::size_t>& recordBegins_;
   Charset charset_;
 };
 
-// The first entry of `keys` (sorted by hash, then index) whose hash is `hash` and whose xref
-// `rawOf(index)` is `raw`; nullptr when none.
+// Records by the key of their xref in an open-addressed table (a vector of slots, a power of two
+// of them, a free one with index kFreeSlot): one look-up costs a probe or two, whatever the number
+// of records, and the table is made in one pass, without sorting. Two records with one xref (a
+// damaged file): the first one counts.
+constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
+
+inline std::size_t slotOf(std::uint64_t hash, std::size_t mask) {
+  // The short keys are the xref's bytes themselves: mixed, so that "O1".."O99999" spread.
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// `rawOf(index)`: the raw units of a record's xref, compared when two long keys are equal.
 template <typename RawOf>
-const Scan::Keyed* findKeyed(const std::vector<Scan::Keyed>& keys, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
-  auto it = std::lower_bound(keys.begin(), keys.end(), hash, [](const Scan::Keyed& k, std::uint64_t h) { return k.hash < h; });
-  for (; it != keys.end() && it->hash == hash; ++it) {
-    if ((hash & kHashedKey) == 0 || rawOf(it->index) == raw) return &*it;
+std::vector<RecordKey> keyTable(const std::vector<RecordKey>& keys, RawOf rawOf) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * keys.size()) capacity *= 2;
+  std::vector<RecordKey> slots(capacity, RecordKey{0, kFreeSlot});
+  const std::size_t mask = capacity - 1;
+  for (const RecordKey& key : keys) {
+    std::size_t at = slotOf(key.hash, mask);
+    bool known = false;
+    for (; slots[at].index != kFreeSlot; at = (at + 1) & mask) {
+      if (slots[at].hash == key.hash && ((key.hash & kHashedKey) == 0 || rawOf(slots[at].index) == rawOf(key.index))) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) slots[at] = key;
   }
-  return nullptr;
+  return slots;
 }
 
-inline void sortKeys(std::vector<Scan::Keyed>& keys) {
-  std::sort(keys.begin(), keys.end(), [](const Scan::Keyed& a, const Scan::Keyed& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-  });
+// The record whose xref has this key and raw units, or kFreeSlot.
+template <typename RawOf>
+std::uint32_t findInTable(const std::vector<RecordKey>& slots, std::uint64_t hash, std::string_view raw, RawOf rawOf) {
+  if (slots.empty()) return kFreeSlot;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t at = slotOf(hash, mask); slots[at].index != kFreeSlot; at = (at + 1) & mask) {
+    if (slots[at].hash == hash && ((hash & kHashedKey) == 0 || rawOf(slots[at].index) == raw)) return slots[at].index;
+  }
+  return kFreeSlot;
 }
 
-// Fills document.objects' uses, document.uses and document.owners.
+// The description of one user (Owner::description): an individual by its name, a family by its
+// spouses, a source by its title, anything else (or one that lacks these) by tag and xref.
+// `individuals`: the INDI records' table (keyTable).
 template <int W, bool BE>
-void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
-  Describer<W, BE> d(units, scan, document.charset);
+std::string describe(const Describer<W, BE>& d, const std::vector<RecordKey>& individuals, std::uint32_t record) {
+  const auto f = d.facts(record);
+  std::string description;
+  if (f.head.tagIs("INDI")) {
+    if (f.hasName) description = d.nameOf(f);
+  } else if (f.head.tagIs("FAM")) {
+    const auto individualXref = [&](std::uint32_t r) { return d.headXref(r); };
+    const auto spouseName = [&](std::string_view xref) -> std::string {
+      if (xref.empty()) return {};
+      const std::uint32_t found = findInTable(
+          individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()), xref, individualXref);
+      if (found == kFreeSlot) return {};
+      const auto spouse = d.facts(found);
+      return spouse.hasName ? d.nameOf(spouse) : std::string();
+    };
+    const std::string husband = spouseName(f.husband);
+    const std::string wife = spouseName(f.wife);
+    description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
+  } else if (f.head.tagIs("SOUR")) {
+    if (f.hasTitle) description = d.text(f.titleBegin, f.titleEnd);
+  }
+  if (description.empty()) {
+    description = d.tagOf(f.head);
+    const std::string xref = d.xrefOf(f.head);
+    if (!xref.empty()) description += " @" + xref + "@";
+  }
+  return description;
+}
+
+// The user whose record is `record`: its kind, tag, xref and description.
+template <int W, bool BE>
+Owner describeOwnerOf(const Describer<W, BE>& d, const std::vector<RecordKey>& individuals, std::uint32_t record) {
+  Owner owner;
+  owner.record = record;
+  Line head;
+  if (d.head(record, head)) {
+    owner.tag = d.tagOf(head);
+    owner.xref = d.xrefOf(head);
+    owner.kind = head.tagIs("INDI")   ? OwnerKind::kIndividual
+                 : head.tagIs("FAM")  ? OwnerKind::kFamily
+                 : head.tagIs("SOUR") ? OwnerKind::kSource
+                                      : OwnerKind::kOther;
+  }
+  owner.description = describe(d, individuals, record);
+  return owner;
+}
+
+// Fills document.objects' uses, document.uses and document.ownerRecords, and document.owners
+// when describeNow; else the record starts and the individuals' keys move into the document, for
+// describedOwner.
+template <int W, bool BE>
+void describeUses(Units<W, BE> units, Scan& scan, Document& document, bool describeNow) {
+  Describer<W, BE> d(units, scan.recordBegins, document.charset);
   // (object, record) for every use.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-  std::vector<Scan::Keyed> objectKeys;
+  std::vector<RecordKey> objectKeys;
   for (std::uint32_t o = 0; o < scan.objects.size(); ++o) {
     const Scan::Object& object = scan.objects[o];
     if (object.xrefEnd > object.xrefBegin) {
@@ -134,13 +229,14 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
       pairs.emplace_back(o, object.holder);
     }
   }
-  sortKeys(objectKeys);
   const auto objectXref = [&](std::uint32_t o) { return d.raw(scan.objects[o].xrefBegin, scan.objects[o].xrefEnd); };
-  pairs.reserve(pairs.size() + scan.pointers.size());
-  for (const Scan::Pointer& p : scan.pointers) {
-    // Two OBJE records with one xref (a damaged file): the pointer uses the first.
-    if (const auto* found = findKeyed(objectKeys, p.hash, d.raw(p.begin, p.begin + p.length), objectXref)) {
-      pairs.emplace_back(found->index, p.record);
+  {
+    const std::vector<RecordKey> table = keyTable(objectKeys, objectXref);
+    std::vector<RecordKey>().swap(objectKeys);
+    pairs.reserve(pairs.size() + scan.pointers.size());
+    for (const Scan::Pointer& p : scan.pointers) {
+      const std::uint32_t found = findInTable(table, p.hash, d.raw(p.begin, p.begin + p.length), objectXref);
+      if (found != kFreeSlot) pairs.emplace_back(found, p.record);
     }
   }
   std::vector<Scan::Pointer>().swap(scan.pointers);
@@ -163,6 +259,8 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
     for (const auto& pair : pairs) document.uses[fill[pair.first]++] = ownerOf[pair.second];
   }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(pairs);
+  std::vector<std::uint32_t>().swap(ownerOf);
   std::uint32_t kept = 0;
   for (std::size_t o = 0; o < document.objects.size(); ++o) {
     const auto begin = document.uses.begin() + start[o], end = document.uses.begin() + start[o + 1];
@@ -176,56 +274,31 @@ void describeUses(Units<W, BE> units, Scan& scan, Document& document) {
   }
   document.uses.resize(kept);
   document.uses.shrink_to_fit();
-  std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(pairs);
 
-  sortKeys(scan.individuals);
-  const auto individualXref = [&](std::uint32_t record) {
-    LineLexer<W, BE> lexer(units, scan.recordBegins[record], d.recordEnd(record));
-    Line head;
-    return lexer.next(head) ? d.raw(head.xrefBegin, head.xrefEnd) : std::string_view{};
-  };
-  document.owners.assign(ownerRecords.size(), Owner{});
-  std::vector<bool> named(ownerRecords.size(), false);  // an individual described by its NAME
-  for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
-    const auto f = d.facts(ownerRecords[i]);
-    Owner& owner = document.owners[i];
-    owner.tag = d.tagOf(f.head);
-    owner.xref = d.xrefOf(f.head);
-    if (f.head.tagIs("INDI")) {
-      owner.kind = OwnerKind::kIndividual;
-      if (f.hasName) owner.description = d.nameOf(f);
-      named[i] = !owner.description.empty();
-    } else if (f.head.tagIs("FAM")) {
-      owner.kind = OwnerKind::kFamily;
-    } else if (f.head.tagIs("SOUR")) {
-      owner.kind = OwnerKind::kSource;
-      if (f.hasTitle) owner.description = d.text(f.titleBegin, f.titleEnd);
-    }
+  // The individuals are looked up by xref only for a family's spouses: their table is made when
+  // the first description is.
+  if (describeNow) {
+    scan.individuals = keyTable(scan.individuals, [&](std::uint32_t r) { return d.headXref(r); });
+    document.owners.reserve(ownerRecords.size());
+    for (const std::uint32_t record : ownerRecords) document.owners.push_back(describeOwnerOf(d, scan.individuals, record));
   }
-  // A spouse who uses media too is named already; the others are read once more.
-  const auto spouseName = [&](std::string_view xref) -> std::string {
-    if (xref.empty()) return {};
-    const auto* found = findKeyed(scan.individuals, xrefHash(reinterpret_cast<const std::uint8_t*>(xref.data()), xref.size()),
-                                  xref, individualXref);
-    if (found == nullptr) return {};
-    const std::uint32_t owner = ownerOf[found->index];
-    if (owner != kNone) return named[owner] ? document.owners[owner].description : std::string();
-    const auto f = d.facts(found->index);
-    return f.hasName ? d.nameOf(f) : std::string();
-  };
-  for (std::uint32_t i = 0; i < ownerRecords.size(); ++i) {
-    Owner& owner = document.owners[i];
-    if (owner.kind == OwnerKind::kFamily) {
-      const auto f = d.facts(ownerRecords[i]);
-      const std::string husband = spouseName(f.husband);
-      const std::string wife = spouseName(f.wife);
-      owner.description = !husband.empty() && !wife.empty() ? husband + " and " + wife : husband + wife;
-    }
-    if (owner.description.empty()) {
-      owner.description = owner.tag;
-      if (!owner.xref.empty()) owner.description += " @" + owner.xref + "@";
-    }
+  document.ownerRecords = std::move(ownerRecords);
+  if (!describeNow) {
+    document.recordBegins = std::move(scan.recordBegins);
+    document.individualKeys = std::move(scan.individuals);
+    document.individualKeysInTable = false;
   }
+}
+
+template <int W, bool BE>
+Owner describeLater(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t record) {
+  const Units<W, BE> units(bytes.data(), bytes.size());
+  const Describer<W, BE> d(units, document.recordBegins, document.charset);
+  if (!document.individualKeysInTable) {
+    document.individualKeys = keyTable(document.individualKeys, [&](std::uint32_t r) { return d.headXref(r); });
+    document.individualKeysInTable = true;
+  }
+  return describeOwnerOf(d, document.individualKeys, record);
 }
 
 }  // namespace gedcom::owners

@@ -16,7 +16,7 @@ namespace gedcom {
 
 std::vector<const Owner*> ownersOf(const Document& document, const MediaLink& link) {
   std::vector<const Owner*> out;
-  if (link.object >= document.objects.size()) return out;
+  if (link.object >= document.objects.size() || document.owners.size() != document.ownerRecords.size()) return out;
   const MediaObject& object = document.objects[link.object];
   for (std::uint32_t i = 0; i < object.useCount; ++i) out.push_back(&document.owners[document.uses[object.firstUse + i]]);
   return out;
@@ -207,12 +207,18 @@ Version versionOf(std::string_view text) {
 template <int W, bool BE>
 std::string payloadOf(Units<W, BE> u, const Scan& scan, const Scan::Link& link, Document& document, bool& lossless) {
   std::string raw;
-  for (std::uint32_t s = 0; s < link.segmentCount; ++s) {
+  std::string_view units;
+  if (link.segmentCount == 1) {  // a FILE line alone, as nearly every one is: no copy
+    const Scan::Segment& segment = scan.segments[link.firstSegment];
+    units = {reinterpret_cast<const char*>(u.data) + segment.begin * W, (segment.end - segment.begin) * W};
+  }
+  for (std::uint32_t s = 0; link.segmentCount > 1 && s < link.segmentCount; ++s) {
     const Scan::Segment& segment = scan.segments[link.firstSegment + s];
     if (segment.newLine) raw += W == 1 ? std::string("\n") : (BE ? std::string("\0\n", 2) : std::string("\n\0", 2));
     raw.append(reinterpret_cast<const char*>(u.data) + segment.begin * W, (segment.end - segment.begin) * W);
   }
-  std::string text = decodePayload(document.charset, raw, lossless);
+  if (link.segmentCount > 1) units = raw;
+  std::string text = decodePayload(document.charset, units, lossless);
   if (document.version == Version::k7) {
     if (text.rfind("@@", 0) == 0) text.erase(0, 1);
   } else if (text.find("@@") != std::string::npos) {
@@ -229,7 +235,7 @@ std::string payloadOf(Units<W, BE> u, const Scan& scan, const Scan::Link& link, 
 
 template <int W, bool BE>
 ReadResult readUnits(std::span<const std::uint8_t> bytes, std::size_t start, std::optional<Charset> fixed,
-                     Document& document) {
+                     Document& document, Descriptions descriptions) {
   const Units<W, BE> units(bytes.data(), bytes.size());
   Scan scan;
   const ReadResult result = Scanner<W, BE>(units, scan).run(start);
@@ -290,31 +296,45 @@ ReadResult readUnits(std::span<const std::uint8_t> bytes, std::size_t start, std
   document.separator = document.version == Version::k7 || (slash && !backslash) ? '/' : '\\';
   std::vector<Scan::Link>().swap(scan.links);
   std::vector<Scan::Segment>().swap(scan.segments);
-  owners::describeUses(units, scan, document);
+  owners::describeUses(units, scan, document, descriptions == Descriptions::kNow);
   return ReadResult::kRead;
 }
 
 }  // namespace
 
-ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document) {
+ReadResult readGedcom(std::span<const std::uint8_t> bytes, Document& document, Descriptions descriptions) {
   document = Document{};
   const auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : 0x100; };
   if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
     document.byteOrderMark = true;
-    return readUnits<1, false>(bytes, 3, Charset::kUtf8, document);
+    return readUnits<1, false>(bytes, 3, Charset::kUtf8, document, descriptions);
   }
   if (at(0) == 0xFF && at(1) == 0xFE) {
     document.byteOrderMark = true;
-    return readUnits<2, false>(bytes, 1, Charset::kUtf16Le, document);
+    return readUnits<2, false>(bytes, 1, Charset::kUtf16Le, document, descriptions);
   }
   if (at(0) == 0xFE && at(1) == 0xFF) {
     document.byteOrderMark = true;
-    return readUnits<2, true>(bytes, 1, Charset::kUtf16Be, document);
+    return readUnits<2, true>(bytes, 1, Charset::kUtf16Be, document, descriptions);
   }
   // UTF-16 without its mark: "0" and a zero byte, in either order.
-  if (at(0) == '0' && at(1) == 0) return readUnits<2, false>(bytes, 0, Charset::kUtf16Le, document);
-  if (at(0) == 0 && at(1) == '0') return readUnits<2, true>(bytes, 0, Charset::kUtf16Be, document);
-  return readUnits<1, false>(bytes, 0, std::nullopt, document);
+  if (at(0) == '0' && at(1) == 0) return readUnits<2, false>(bytes, 0, Charset::kUtf16Le, document, descriptions);
+  if (at(0) == 0 && at(1) == '0') return readUnits<2, true>(bytes, 0, Charset::kUtf16Be, document, descriptions);
+  return readUnits<1, false>(bytes, 0, std::nullopt, document, descriptions);
+}
+
+Owner describedOwner(std::span<const std::uint8_t> bytes, Document& document, std::uint32_t owner) {
+  if (owner < document.owners.size()) return document.owners[owner];
+  if (owner >= document.ownerRecords.size() || bytes.size() != document.fileSize) return {};
+  const std::uint32_t record = document.ownerRecords[owner];
+  switch (document.charset) {
+    case Charset::kUtf16Le:
+      return owners::describeLater<2, false>(bytes, document, record);
+    case Charset::kUtf16Be:
+      return owners::describeLater<2, true>(bytes, document, record);
+    default:
+      return owners::describeLater<1, false>(bytes, document, record);
+  }
 }
 
 }  // namespace gedcom

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/Document.h"
+
 namespace gedcom {
 
 // The key of an xref's raw units. Up to 7 bytes (every xref of most files: "I1234", "O17"),
@@ -32,10 +34,6 @@ struct Scan {
     std::uint32_t length;
     std::uint32_t record;
   };
-  struct Keyed {  // a record found by the hash of its xref
-    std::uint64_t hash;
-    std::uint32_t index;
-  };
   struct Object {
     std::size_t xrefBegin = 0, xrefEnd = 0;  // an OBJE record's xref; equal for an inline OBJE
     std::uint32_t holder = 0;                 // the record it sits in
@@ -57,7 +55,7 @@ struct Scan {
 
   std::vector<std::size_t> recordBegins;  // first unit of each level-0 record, in file order
   std::vector<Pointer> pointers;
-  std::vector<Keyed> individuals;  // INDI records by xref, for the names of a family's spouses
+  std::vector<RecordKey> individuals;  // INDI records by xref, for the names of a family's spouses
   std::vector<Object> objects;
   std::vector<Segment> segments;
   std::vector<Link> links;

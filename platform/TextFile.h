@@ -30,6 +30,9 @@ class TextFileWriter {
   // when the file holds the whole text; otherwise the file is as it was and no scratch file
   // is left.
   static bool writeWhole(std::string_view windowsPath, std::string_view text);
+  // The same for a file in a format of its own (a GEDCOM file rewritten): the bytes are stored
+  // as they are, no "\n" made CR LF. The text hook of FileFaults.h applies as to text.
+  static bool writeWholeBytes(std::string_view windowsPath, std::string_view bytes);
 
   // Appends text, "\n" becoming CR LF. False once any write has failed.
   bool write(std::string_view text);
@@ -41,7 +44,11 @@ class TextFileWriter {
   // How many bytes of the next write reach the file, as FileFaults.h's text hook has it.
   std::size_t reaching(std::size_t size) const;
 
+  // Writes `text` as write() does, or as it is when asIs_.
+  static bool writeWholeAs(std::string_view windowsPath, std::string_view text, bool asIs);
+
   int fd_;
+  bool asIs_ = false;  // bytes stored as they are (writeWholeBytes)
   bool ok_ = true;
   std::uint64_t written_ = 0;  // bytes stored so far
 };

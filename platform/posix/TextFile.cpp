@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kNewFileMode = 0666;  // less the process's umask, as any new file
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t moved = write(fd, bytes.data() + done, bytes.size() - done);
@@ -80,9 +80,11 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  std::string bytes = withCrLf(text);
+  std::string converted;
+  std::string_view bytes = text;
+  if (!asIs_) bytes = converted = withCrLf(text);
   const std::size_t size = bytes.size();
-  bytes.resize(reaching(size));
+  bytes = bytes.substr(0, reaching(size));
   ok_ = writeAll(fd_, bytes) && bytes.size() == size;  // fewer bytes: the disk is full
   written_ += bytes.size();
   return ok_;

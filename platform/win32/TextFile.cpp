@@ -64,9 +64,11 @@ std::unique_ptr<TextFileWriter> TextFileWriter::createNew(std::string_view windo
 
 bool TextFileWriter::write(std::string_view text) {
   if (fd_ < 0 || !ok_) return false;
-  std::string bytes = withCrLf(text);
+  std::string converted;
+  std::string_view bytes = text;
+  if (!asIs_) bytes = converted = withCrLf(text);
   const std::size_t size = bytes.size();
-  bytes.resize(reaching(size));
+  bytes = bytes.substr(0, reaching(size));
   const HANDLE handle = win32::handleOf(fd_);
   std::size_t done = 0;
   while (ok_ && done < bytes.size()) {
