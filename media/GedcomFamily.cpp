@@ -216,7 +216,7 @@ std::string GedcomFamily::payloadFor(std::string_view windowsPath) const {
 
 bool GedcomFamily::repoint(int n, LinkPath which, std::initializer_list<std::string_view> reusable,
                            std::string_view added) {
-  if (failed_ || which != LinkPath::kFirst || n < 1 || n > lastLink()) return false;
+  if (failed_ || refused_ || which != LinkPath::kFirst || n < 1 || n > lastLink()) return false;
   const std::uint32_t index = static_cast<std::uint32_t>(n - 1);
   gedcom::MediaLink& media = document_.links[index];
   if (media.kind == gedcom::LinkKind::kWeb || media.cannotBeNamed || !media.rewritable) return false;
@@ -239,7 +239,7 @@ bool GedcomFamily::repoint(int n, LinkPath which, std::initializer_list<std::str
   if (!asked_) {
     asked_ = true;
     if (beforeFirstWrite_ && !beforeFirstWrite_()) {
-      failed_ = true;
+      refused_ = true;
       return false;
     }
   }

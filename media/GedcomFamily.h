@@ -26,6 +26,7 @@ class GedcomFamily final : public FamilyFile {
   void setBeforeFirstWrite(std::function<bool()> hook) override;
   bool commit() override;
   bool writeFailed() const override;
+  bool writesAllowed() const override { return !refused_; }
   std::string nameInArchive() const override;
   std::string archiveExtension() const override;
 
@@ -48,7 +49,8 @@ class GedcomFamily final : public FamilyFile {
   std::unordered_set<std::uint32_t> changed_;
   std::function<bool()> beforeFirstWrite_;
   bool asked_ = false;   // beforeFirstWrite_ has been called
-  bool failed_ = false;  // a write failed or was refused: nothing more is written
+  bool failed_ = false;   // a write failed: nothing more is written
+  bool refused_ = false;  // beforeFirstWrite_ refused: nothing is ever written
 };
 
 // The GEDCOM file at that Windows path as a family file; nullptr with `why` when it is none.

@@ -174,7 +174,7 @@ class DatabaseErrorTest : public PackingRunTest, public ::testing::WithParamInte
 // The window used to close here; it stays, idle, and says why; the program's status is 0.
 TEST_P(DatabaseErrorTest, ShowsTheErrorAndLeavesTheWindowIdle) {
   installFamily(familyLinking({}));
-  addFile("C:\\Family\\tree.ged", "0 HEAD\n1 SOUR PAF\n0 TRLR\n");
+  addFile("C:\\Family\\tree.ged", "Name,Born\nAnn,1950\n");  // a .ged that is no GEDCOM
   PafBuilder empty;  // no individual at all
   empty.build().writeTo(prefix_.host("C:\\Family\\empty.paf"));
   form_->show();
@@ -191,8 +191,8 @@ const DatabaseErrorCase kDatabaseErrors[] = {
     {"Absent", "C:\\Family\\nothere.paf",
      "Stopped: Corvane could not read C:\\Family\\nothere.paf: it could not be opened (not there, no access, or open "
      "in another program)."},
-    {"Gedcom", "C:\\Family\\tree.ged",
-     "Stopped: Corvane could not read C:\\Family\\tree.ged: it ends before its header does."},
+    {"NoGedcom", "C:\\Family\\tree.ged",
+     "Stopped: Corvane could not read C:\\Family\\tree.ged: it is no GEDCOM file."},
     {"NoIndividuals", "C:\\Family\\empty.paf",
      "Stopped: Corvane could not read C:\\Family\\empty.paf: it has no individuals yet."},
 };

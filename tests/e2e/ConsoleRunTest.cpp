@@ -119,7 +119,8 @@ TEST_P(BadDatabaseTest, GivesTheDatabaseErrorAndOffersTheMenuAgain) {
 }
 
 const BadDatabaseCase kBadDatabases[] = {
-    {"Gedcom", [](ConsoleRun& t) { t.addFileForTest("C:\\Family\\tree.ged", "0 HEAD\n0 TRLR\n"); }, "C:\\Family\\tree.ged"},
+    {"NoGedcom", [](ConsoleRun& t) { t.addFileForTest("C:\\Family\\tree.ged", "Name,Born\nAnn,1950\n"); },
+     "C:\\Family\\tree.ged"},
     {"HeldOpenForWriting",
      [](ConsoleRun& t) { g_heldOpen = ::open(t.hostForTest("C:\\Family\\tree.paf").c_str(), O_RDWR | O_CLOEXEC); },
      "C:\\Family\\tree.paf"},

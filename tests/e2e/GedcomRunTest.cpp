@@ -158,12 +158,4 @@ TEST_P(GedcomRunTest, OpensListsRepairsCopiesInAndPacks) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GedcomRunTest, ::testing::ValuesIn(kShapes),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
-// A .ged that is no GEDCOM gives the database error, and nothing is written.
-TEST_F(ConsoleRun, GedFileThatIsNoGedcomIsTheDatabaseError) {
-  addFile("C:\\Family\\tree.ged", "Name,Born\nAnn,1950\n");
-  const corvane::testing::ToolRun result = run("C:\\Family\\tree.ged", "OK\n");
-  EXPECT_TRUE(shows(result.output, "message box: Error\n")) << result.output;
-  EXPECT_EQ(fileBytes("C:\\Family\\tree.ged"), "Name,Born\nAnn,1950\n");
-}
-
 }  // namespace

@@ -265,8 +265,10 @@ TEST_F(GedcomFamilyTest, RefusedFirstWriteChangesNothing) {
   EXPECT_FALSE(family->repoint(1, LinkPath::kFirst, {}, "a.jpg"));
   EXPECT_FALSE(family->repoint(2, LinkPath::kFirst, {}, "b.jpg"));
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(family->writeFailed());
-  EXPECT_FALSE(family->commit());
+  // The file itself is sound: no write failed, none is allowed.
+  EXPECT_FALSE(family->writeFailed());
+  EXPECT_FALSE(family->writesAllowed());
+  EXPECT_TRUE(family->commit()) << "nothing to write";
   EXPECT_EQ(onDisk(), original);
 }
 
