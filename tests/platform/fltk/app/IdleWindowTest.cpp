@@ -104,7 +104,9 @@ void expectIdle(const std::string& status, const char* listingHas, const std::st
   const std::string listing = shown;
   std::free(shown);
   EXPECT_EQ(listing, Form1->Memo1->text()) << "the text area shows the model's text";
-  if (listingHas != nullptr) EXPECT_NE(listing.find(listingHas), std::string::npos) << listing;
+  if (listingHas != nullptr) {
+    EXPECT_NE(listing.find(listingHas), std::string::npos) << listing;
+  }
   EXPECT_TRUE(corvane::testing::screenshot(*window, shot(picture)));
 }
 
