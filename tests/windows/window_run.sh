@@ -61,6 +61,8 @@ if [ "$mode" = ends ]; then
   "$wine" reg add 'HKCU\Software\LDS Church\FamilySearch\Personal Ancestral File 5\Recent File List' /v File1 /d 'C:\Ends\whole.paf' /f \
     >/dev/null 2>&1 || fail "cannot set the recent file"
 fi
+# Wine draws the windows' frames itself, as Windows does: left to a window manager, which Xvfb
+# has none of, every window hidden (a dialog or box answered) would wait two seconds for it.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || fail "cannot set unmanaged windows"
 if [ -n "$dpi" ]; then
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || fail "cannot set $dpi dots per inch"

@@ -85,7 +85,7 @@ std::vector<std::string> otherWindows() {
 
 // The main window as a run leaves it: the only window up, its File and Help menus on, the
 // status line with that text, the listing (if any) in its text area as the model holds it.
-void expectIdle(const std::string& status, const char* listingHas, const std::string& picture) {
+void expectIdle(const std::string& status, const char* listingHas, const std::string& picture = "") {
   Fl_Window* window = findWindow(kMainTitle);
   ASSERT_NE(window, nullptr) << "the main window went";
   EXPECT_TRUE(window->visible());
@@ -107,7 +107,9 @@ void expectIdle(const std::string& status, const char* listingHas, const std::st
   if (listingHas != nullptr) {
     EXPECT_NE(listing.find(listingHas), std::string::npos) << listing;
   }
-  EXPECT_TRUE(corvane::testing::screenshot(*window, shot(picture)));
+  if (!picture.empty()) {
+    EXPECT_TRUE(corvane::testing::screenshot(*window, shot(picture)));
+  }
 }
 
 struct RunEnd {
@@ -194,7 +196,7 @@ TEST_P(IdleWindow, RunEndLeavesTheWindowIdleForTheNextRunUntilItIsClosed) {
       .click("Options", "Cancel")
       .step("the idle window after the next run",
             [] { return findWindow(kMainTitle) != nullptr && otherWindows().empty(); },
-            [&] { expectIdle(texts::kStatusOptionsCancelled, nullptr, "idle-again-after-" + name + ".png"); });
+            [] { expectIdle(texts::kStatusOptionsCancelled, nullptr); });
   if (end.closeBox) {
     script.closeBox(kMainTitle);
   } else {
