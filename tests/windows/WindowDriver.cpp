@@ -86,8 +86,6 @@ std::string textOf(HWND window) {
   return narrow;
 }
 
-std::string captionOf(HWND window) { return textOf(window); }
-
 bool captionMatches(const std::string& caption, const std::string& wanted) {
   if (!wanted.empty() && wanted.back() == '*') return caption.rfind(wanted.substr(0, wanted.size() - 1), 0) == 0;
   return caption == wanted;
@@ -104,7 +102,7 @@ BOOL CALLBACK visit(HWND window, LPARAM data) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   if (process != GetCurrentProcessId() || IsWindowVisible(window) == 0) return TRUE;
-  const std::string caption = captionOf(window);
+  const std::string caption = textOf(window);
   search->shown += " [" + caption + (IsWindowEnabled(window) != 0 ? "]" : " (disabled)]");
   if (IsWindowEnabled(window) != 0 && captionMatches(caption, search->wanted)) search->found = window;
   return TRUE;
@@ -279,7 +277,7 @@ UINT menuCommand(HWND window, const std::string& path) {
 bool idleWith(HWND window, const std::string& status) {
   std::string shown;
   findWindow("", &shown);
-  const std::string alone = " [" + captionOf(window) + "]";
+  const std::string alone = " [" + textOf(window) + "]";
   if (shown != alone) {
     g_driver.waitingFor = "other windows shown:" + shown;
     return false;
