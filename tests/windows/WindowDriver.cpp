@@ -22,7 +22,16 @@
 //   keys CAPTION KEYS            keys typed into the window, as the keyboard gives them:
 //                                "ctrl+o", "F1", "alt+f" (a letter, digit or F1 to F12, after
 //                                any of ctrl+, shift+, alt+)
+//   menu CAPTION ITEM/ITEM       the item of the window's menu bar at that path of captions
+//                                ("File/Open"; without the accelerators' marks or the
+//                                shortcut), picked once it and its menu are on
+//   choose CAPTION PATH          the file dialog's file name field gets the path, then OK
+//   shows CAPTION CONTROL TEXT   waits until the control's text holds TEXT
+//   idle CAPTION STATUS          waits until the window is idle: the only window of the program
+//                                shown, taking input, every menu of its bar on, and its status
+//                                line (Label2) saying STATUS
 // CAPTION is the window's caption (underscores stand for blanks), or its start followed by "*".
+// A step that waits says what for in the log when its minute is up.
 // A screenshot is asked for by the file NAME.shot-request in the script's folder; the test
 // takes it from outside Wine (ImageMagick's import) and deletes the file, and the driver goes
 // on; the program takes no message meanwhile. What the driver did goes to driver.log beside
@@ -38,6 +47,8 @@
 
 #include "platform/ui/win32/Win32Backend.h"
 #include "platform/vcl/Forms.h"
+
+#include <dlgs.h>  // the file dialog's controls
 
 namespace {
 
@@ -56,7 +67,9 @@ struct Driver {
   std::wstring folder;
   std::vector<Step> steps;
   std::size_t next = 0;
+  DWORD started = 0;  // when the script was read
   DWORD waitingSince = 0;
+  std::string waitingFor;  // what the step last saw, while it waits
   std::FILE* log = nullptr;
 };
 
@@ -64,11 +77,12 @@ Driver g_driver;
 
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::string captionOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
+// A window's text (its caption, or what a control shows), the letters outside ASCII as "?".
+std::string textOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   std::string narrow;
-  for (const wchar_t* c = text; *c != L'\0'; ++c) narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+  for (const wchar_t c : text) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return narrow;
 }
 
@@ -88,7 +102,7 @@ BOOL CALLBACK visit(HWND window, LPARAM data) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   if (process != GetCurrentProcessId() || IsWindowVisible(window) == 0) return TRUE;
-  const std::string caption = captionOf(window);
+  const std::string caption = textOf(window);
   search->shown += " [" + caption + (IsWindowEnabled(window) != 0 ? "]" : " (disabled)]");
   if (IsWindowEnabled(window) != 0 && captionMatches(caption, search->wanted)) search->found = window;
   return TRUE;
@@ -216,6 +230,78 @@ bool checkBoxCaptionFits(HWND form, HWND box, std::string* measures) {
   return mark + needed.right <= place.right - place.left && place.right <= client.right;
 }
 
+// A menu item's caption as the user reads it: the accelerators' marks and the shortcut gone.
+std::string menuCaption(HMENU menu, int position) {
+  wchar_t text[512] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 512, MF_BYPOSITION);
+  std::string caption;
+  for (const wchar_t* c = text; *c != L'\0' && *c != L'\t'; ++c) {
+    if (*c == L'&' && c[1] != L'\0') ++c;  // "&&" is one "&"
+    caption.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+  }
+  return caption;
+}
+
+bool menuItemOn(HMENU menu, int position) {
+  return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// The command of the item at the path ("File/Open") when it and every menu on the way are on;
+// 0 while not.
+UINT menuCommand(HWND window, const std::string& path) {
+  HMENU menu = GetMenu(window);
+  std::size_t start = 0;
+  while (menu != nullptr) {
+    const std::size_t slash = path.find('/', start);
+    const std::string wanted = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    int found = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      if (menuCaption(menu, i) == wanted) found = i;
+    }
+    if (found < 0) {
+      g_driver.waitingFor = "no menu item \"" + wanted + "\"";
+      return 0;
+    }
+    if (!menuItemOn(menu, found)) {
+      g_driver.waitingFor = "the menu item \"" + wanted + "\" is off";
+      return 0;
+    }
+    if (slash == std::string::npos) return GetMenuItemID(menu, found);
+    menu = GetSubMenu(menu, found);
+    start = slash + 1;
+  }
+  return 0;
+}
+
+// Whether the window is idle with that status line; what differs goes to waitingFor.
+bool idleWith(HWND window, const std::string& status) {
+  std::string shown;
+  findWindow("", &shown);
+  const std::string alone = " [" + textOf(window) + "]";
+  if (shown != alone) {
+    g_driver.waitingFor = "other windows shown:" + shown;
+    return false;
+  }
+  HMENU bar = GetMenu(window);
+  if (bar == nullptr) {
+    g_driver.waitingFor = "no menu bar";
+    return false;
+  }
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    if (!menuItemOn(bar, i)) {
+      g_driver.waitingFor = "the menu " + menuCaption(bar, i) + " is off";
+      return false;
+    }
+  }
+  HWND label = controlOn(window, "Label2");
+  const std::string line = label != nullptr ? textOf(label) : "(no status line)";
+  if (line != status) {
+    g_driver.waitingFor = "the status line says \"" + line + "\"";
+    return false;
+  }
+  return true;
+}
+
 std::wstring requestFile(const std::string& name) { return g_driver.folder + wide(name) + L".shot-request"; }
 
 // One step, when its window is there; false while it waits.
@@ -328,6 +414,34 @@ bool act(const Step& step) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return true;
   }
+  if (step.verb == "menu") {
+    const UINT command = menuCommand(window, step.argument);
+    if (command == 0) return false;
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    return true;
+  }
+  if (step.verb == "choose") {
+    // The file name field: a combo box in the newer dialog, an edit field in the older one.
+    HWND name = GetDlgItem(window, cmb13);
+    if (name == nullptr) name = GetDlgItem(window, edt1);
+    if (name == nullptr) {
+      g_driver.waitingFor = "no file name field";
+      return false;
+    }
+    SetWindowTextW(name, wide(step.argument).c_str());
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+    return true;
+  }
+  if (step.verb == "shows") {
+    const std::size_t space = step.argument.find(' ');
+    if (space == std::string::npos) return false;
+    HWND control = controlOn(window, step.argument.substr(0, space));
+    if (control == nullptr) return false;
+    const std::string text = textOf(control);
+    g_driver.waitingFor = step.argument.substr(0, space) + " shows \"" + text + "\"";
+    return text.find(step.argument.substr(space + 1)) != std::string::npos;
+  }
+  if (step.verb == "idle") return idleWith(window, step.argument);
   return false;
 }
 
@@ -338,14 +452,17 @@ void CALLBACK stepTimer(HWND, UINT, UINT_PTR, DWORD now) {
   const Step& step = g_driver.steps[g_driver.next];
   if (g_driver.waitingSince == 0) g_driver.waitingSince = now;
   if (act(step)) {
-    note("done: " + step.verb + " " + step.caption + " " + step.argument);
+    note("done: " + step.verb + " " + step.caption + " " + step.argument + " (at " +
+         std::to_string(now - g_driver.started) + " ms)");
     ++g_driver.next;
     g_driver.waitingSince = 0;
+    g_driver.waitingFor.clear();
     if (g_driver.next == g_driver.steps.size()) note("script done");
   } else if (now - g_driver.waitingSince > kStepPatienceMilliseconds) {
     std::string shown;
     findWindow("", &shown);
-    note("FAILED: waited a minute for " + step.verb + " " + step.caption + " " + step.argument + "; windows shown:" + shown);
+    note("FAILED: waited a minute for " + step.verb + " " + step.caption + " " + step.argument + "; windows shown:" + shown +
+         (g_driver.waitingFor.empty() ? "" : "; " + g_driver.waitingFor));
     ExitProcess(3);
   }
   running = false;
@@ -380,6 +497,7 @@ bool startDriver() {
     g_driver.steps.push_back(step);
   }
   note("script: " + std::to_string(g_driver.steps.size()) + " steps");
+  g_driver.started = GetTickCount();
   // A timer of the thread: its ticks come through every message loop, the system's modal
   // ones (message boxes, file dialogs) too.
   return SetTimer(nullptr, 0, kStepMilliseconds, &stepTimer) != 0;

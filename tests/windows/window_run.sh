@@ -3,12 +3,18 @@
 # without --console in a prefix of its own, and the script works its windows. MODE "job": on
 # C:\Family\tree.paf of the demo family, a whole run to its "Done" box; the run must end with
 # status 0 and the zip archive made, holding the database and the four media files, byte for
-# byte. MODE "start": without a database; the program must end with status 0. Screenshots the driver asks for land in OUT, to be looked at. The program
-# users get (PROGRAM_EXE) is one of the window system, so that no console window opens with it.
-# With DPI set, the prefix's screen has that many dots per inch, and the windows scale with it.
-#   window_run.sh MODE CORVANE_EXE DEMO_FAMILY SCRIPT OUT PROGRAM_EXE [DPI]
+# byte. MODE "start": without a database; the program must end with status 0. MODE "ends":
+# without a database, the demo family in C:\Family and the databases of FAMILIES (see
+# WindowFamilies.cpp) in C:\Ends, whole.paf the recent file, for a script that runs to each
+# way a run ends; the program must end with status 0 and C:\Ends\whole.zip made. Screenshots
+# the driver asks for land in OUT, to be looked at. The program users get (PROGRAM_EXE) is one
+# of the window system, so that no console window opens with it. With DPI set (not empty), the
+# prefix's screen has that many dots per inch, and the windows scale with it. The prefix's
+# profile folders are its own, not links to the home folder, which the disk search would read.
+#   window_run.sh MODE CORVANE_EXE DEMO_FAMILY SCRIPT OUT PROGRAM_EXE [DPI [FAMILIES]]
 set -uo pipefail
-mode=$1 corvane=$2 family=$3 script=$4 out=$5 program_exe=$6 dpi=${7:-}
+mode=$1 corvane=$2 family=$3 script=$4 out=$5 program_exe=$6 dpi=${7:-} families=${8:-}
+here=$(dirname "$0")
 database='C:\Family\tree.paf'
 [ "$mode" = job ] || database=''
 
@@ -38,13 +44,33 @@ done
 # its own on that display.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 /usr/lib/wine/wineserver -w 2>/dev/null || true
+"$here/prefix_without_home_links.sh" "$WINEPREFIX" >/dev/null || fail "the prefix keeps its links to the home folder"
+drive_c=$WINEPREFIX/drive_c
+if [ "$mode" = ends ]; then
+  [ -f "$families/whole.paf" ] || fail "no window families in '$families'"
+  cp -r "$families" "$drive_c/Ends" && mkdir -p "$drive_c/Ends/Photos" "$drive_c/Outside" || fail 'cannot make C:\Ends'
+  cp "$family/Photos/grandma.jpg" "$drive_c/Ends/Photos/me.jpg" && cp "$family/Photos/wedding.jpg" "$drive_c/Outside/far.jpg" ||
+    fail "cannot copy the photos"
+  printf "Aunt May's notes, not a database\r\n" >"$drive_c/Ends/notes.paf"
+  # Folders the disk search reads before C:\Zeta, where the demo family's missing marriage
+  # record lies: a search stopped among them never finds it.
+  (mkdir -p "$drive_c/Archive" && cd "$drive_c/Archive" && mkdir Box{1000..4999} && touch Box{1000..4999}/note.txt) ||
+    fail 'cannot make C:\Archive'
+  mkdir -p "$drive_c/Zeta/Deep/Deeper" && cp "$family/Photos/wedding.jpg" "$drive_c/Zeta/Deep/Deeper/marriage-record.jpg" ||
+    fail 'cannot make C:\Zeta'
+  "$wine" reg add 'HKCU\Software\LDS Church\FamilySearch\Personal Ancestral File 5\Recent File List' /v File1 /d 'C:\Ends\whole.paf' /f \
+    >/dev/null 2>&1 || fail "cannot set the recent file"
+fi
+# Wine draws the windows' frames itself, as Windows does: left to a window manager, which Xvfb
+# has none of, every window hidden (a dialog or box answered) would wait two seconds for it.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || fail "cannot set unmanaged windows"
 if [ -n "$dpi" ]; then
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || fail "cannot set $dpi dots per inch"
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  /usr/lib/wine/wineserver -w 2>/dev/null || true
 fi
-cp -r "$family" "$WINEPREFIX/drive_c/Family" || fail "cannot copy the demo family"
-run=$WINEPREFIX/drive_c/WindowRun
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
+cp -r "$family" "$drive_c/Family" || fail "cannot copy the demo family"
+run=$drive_c/WindowRun
 mkdir -p "$run" && cp "$script" "$run/script.txt"
 
 cat >"$work/drive.sh" <<'INNER'
@@ -74,11 +100,20 @@ cp "$run/driver.log" "$out/" 2>/dev/null
 [ "$status" -eq 0 ] || fail "corvane.exe ended with status $status"
 tr -d '\r' <"$run/driver.log" | grep -qx 'script done' || fail "the script did not run to its end"
 [ ! -s "$work/stdout.txt" ] || fail "the window front end wrote to standard output: $(head -3 "$work/stdout.txt")"
+if [ "$mode" = ends ]; then
+  entries=$(unzip -Z1 "$drive_c/Ends/whole.zip" 2>/dev/null | sort | tr '\n' ' ')
+  [ "$entries" = "Photos/me.jpg whole.paf " ] || fail "whole.zip entries: $entries"
+  for shot in main-window-idle-after-problem main-window-idle-after-archive; do
+    [ -s "$out/$shot.png" ] || fail "no screenshot $shot.png"
+  done
+  echo "every way a run ends left the window idle for the next run; screenshots in $out"
+  exit 0
+fi
 if [ "$mode" != job ]; then
   echo "the windows were worked to the end of the script; screenshots in $out"
   exit 0
 fi
-work_family=$WINEPREFIX/drive_c/Family
+work_family=$drive_c/Family
 entries=$(unzip -Z1 "$work_family/tree.zip" 2>/dev/null | sort | tr '\n' ' ')
 [ "$entries" = "Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf " ] || fail "entries: $entries"
 for entry in Photos/Old/uncle.jpg Photos/grandma.jpg Photos/wedding.jpg Scans/letter.png tree.paf; do
