@@ -31,12 +31,15 @@ class Backend {
 
   // Prompts: each waits for the user.
 
-  // A message box without owner window and without icon; buttons is MB_OK or MB_OKCANCEL.
-  // Returns IDOK or IDCANCEL; closing the box counts as Cancel, or as OK when that is its only
-  // button. A backend that draws windows sizes the box so that no line of the text
+  // A message box without owner window and without icon; buttons is MB_OK, MB_OKCANCEL,
+  // MB_YESNO or MB_YESNO | MB_DEFBUTTON2. Returns the button pressed (IDOK, IDCANCEL, IDYES,
+  // IDNO); closing the box answers vcl::closeAnswer (Cancel, No, or OK when that is its only
+  // button). A backend that draws windows sizes the box so that no line of the text
   // wraps or hides under the buttons (only a line wider than the screen allows may wrap),
-  // centres it on the form the user works in, presses the focused button on Enter (OK as the
-  // box opens), and takes Escape as the close box. It scales forms and boxes with the display's
+  // centres it on the form the user works in, presses the focused button on Enter (the default
+  // button, vcl::defaultAnswer, as the box opens: it has the focus and looks the default), and
+  // takes Escape as the close box. A backend without a person to ask answers the default
+  // button, never Yes to a question whose default is No. It scales forms and boxes with the display's
   // resolution; the model's places and sizes stay those of 96 dots per inch.
   virtual int messageBox(const std::string& text, const std::string& caption, unsigned buttons) = 0;
 

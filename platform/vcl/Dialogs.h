@@ -18,10 +18,18 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // A system message box without owner window and without icon: text and caption as given
-// (code page 1252, "\n" breaks lines), buttons MB_OK or MB_OKCANCEL. Returns IDOK or IDCANCEL
-// (closing the box is Cancel, or OK when that is its only button). Throws std::invalid_argument
+// (code page 1252, "\n" breaks lines), buttons MB_OK, MB_OKCANCEL, MB_YESNO or
+// MB_YESNO | MB_DEFBUTTON2. Returns the button pressed: IDOK, IDCANCEL, IDYES or IDNO (closing
+// the box is Cancel, or No, or OK when that is its only button). Throws std::invalid_argument
 // for any other buttons value.
 int MessageBox(const std::string& text, const std::string& caption, unsigned buttons);
+
+// What every backend answers for a box with these buttons (one of the values above): the
+// default button, which Enter presses as the box opens and a console takes for an empty answer
+// or at the end of its input (OK; Yes, or No with MB_DEFBUTTON2); and the answer of the close
+// box and Escape (Cancel, No, or OK when that is the only button).
+int defaultAnswer(unsigned buttons);
+int closeAnswer(unsigned buttons);
 
 // Options of a file dialog (a set: combine with |).
 using TOpenOptions = unsigned;

@@ -8,7 +8,7 @@
 // its window to be shown and take input (visible, enabled) before it acts:
 //   shot CAPTION NAME            a screenshot of the screen, named NAME (see below)
 //   click CAPTION CONTROL        the control of that name on the form, clicked
-//   answer CAPTION OK|Cancel     the message box or file dialog, answered
+//   answer CAPTION BUTTON        the message box or file dialog, answered: OK, Cancel, Yes or No
 //   close CAPTION                the window's close box
 //   client CAPTION WIDTHxHEIGHT  the window's client area must be that size (else status 4)
 //   resize CAPTION +DWx+DH       the window made that much wider and taller, as a user drags
@@ -341,7 +341,10 @@ bool act(const Step& step) {
     return true;
   }
   if (step.verb == "answer") {
-    const int button = step.argument == "Cancel" ? IDCANCEL : IDOK;
+    const int button = step.argument == "Cancel" ? IDCANCEL
+                       : step.argument == "Yes"  ? IDYES
+                       : step.argument == "No"   ? IDNO
+                                                 : IDOK;
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
     return true;
   }

@@ -128,6 +128,7 @@ int ConsoleBackend::messageBox(const std::string& text, const std::string& capti
   showChanges();
   transcript_.line("message box: " + caption);
   transcript_.exactText(text);
+  if ((buttons & vcl::MB_YESNO) != 0) return askYesNo(vcl::defaultAnswer(buttons));
   while (true) {
     const std::optional<std::string> answer =
         transcript_.ask(withCancel ? "answer: 1 OK, 2 Cancel" : "answer: 1 OK");
@@ -218,15 +219,17 @@ std::optional<std::string> ConsoleBackend::chosenFile(const vcl::TOpenDialog& di
 bool ConsoleBackend::confirmReplace(const vcl::TOpenDialog& dialog, const std::string& path) {
   transcript_.line("message box: " + (dialog.title().empty() ? std::string(kSaveTitle) : dialog.title()));
   transcript_.exactText(path + " already exists.\nDo you want to replace it?");
+  return askYesNo(vcl::IDNO) == vcl::IDYES;
+}
+
+int ConsoleBackend::askYesNo(int defaultAnswer) {
   while (true) {
     const std::optional<std::string> answer = transcript_.ask("answer: 1 Yes, 2 No");
-    if (!answer) {
-      transcript_.notice("end of input: No");
-      return false;
-    }
-    const std::string_view a = trimmed(*answer);
-    if (a == kFirstButton || is(a, kYes)) return true;
-    if (a.empty() || a == kSecondButton || is(a, kNo) || is(a, kClose)) return false;
+    const std::string_view a = answer ? trimmed(*answer) : std::string_view();
+    if (!answer) transcript_.notice(defaultAnswer == vcl::IDYES ? "end of input: Yes" : "end of input: No");
+    if (!answer || a.empty()) return defaultAnswer;
+    if (a == kFirstButton || is(a, kYes)) return vcl::IDYES;
+    if (a == kSecondButton || is(a, kNo) || is(a, kClose)) return vcl::IDNO;
     transcript_.notice("answer 1 or Yes, 2 or No");
   }
 }

@@ -77,6 +77,9 @@ class ConsoleBackend final : public vcl::Backend {
   // the dialog accepts.
   std::optional<std::string> chosenFile(const vcl::TOpenDialog& dialog, const std::string& answer);
   bool confirmReplace(const vcl::TOpenDialog& dialog, const std::string& path);
+  // The answer to a question shown: vcl::IDYES or IDNO; an empty answer and the end of input
+  // take the default button given.
+  int askYesNo(int defaultAnswer);
 
   bool anyTimerRunning() const;
   // Ticks the running timers, each on its interval, until none runs or the application ends.

@@ -7,6 +7,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/fltk/DisplayText.h"
 #include "platform/ui/fltk/Dispatch.h"
@@ -33,6 +34,30 @@ constexpr int kScreenShareDen = 8;
 // The label's widget is that much wider than the text, plus a pixel or two for the glyphs.
 constexpr int kLabelInset = 3;
 constexpr int kGlyphSlack = 2;
+
+// The button Enter presses, drawn as a window system draws the default button: framed dark all
+// round, so that the user sees which answer Enter gives.
+class DefaultButton : public PushButton {
+ public:
+  using PushButton::PushButton;
+  void draw() override {
+    PushButton::draw();
+    fl_color(FL_FOREGROUND_COLOR);
+    fl_rect(x(), y(), w(), h());
+  }
+};
+
+// The buttons of a box, left to right, and the answer of each.
+struct ButtonSpec {
+  const char* caption;
+  int answer;
+};
+
+std::vector<ButtonSpec> buttonsOf(unsigned buttons) {
+  if ((buttons & vcl::MB_YESNO) != 0) return {{"Yes", vcl::IDYES}, {"No", vcl::IDNO}};
+  if (buttons == vcl::MB_OKCANCEL) return {{"OK", vcl::IDOK}, {"Cancel", vcl::IDCANCEL}};
+  return {{"OK", vcl::IDOK}};
+}
 
 // The place of the text: as wide as its widest line, or as wide as the screen allows.
 MessageTextPlace placeText(const std::string& label, Face face) {
@@ -61,7 +86,7 @@ class MessageBoxWindow : public Fl_Double_Window {
  public:
   MessageBoxWindow(const std::string& text, const std::string& caption, unsigned buttons, Fl_Window* over)
       : Fl_Double_Window(0, 0, kMinWidth, kMinWidth),
-        closeAnswer_(buttons == vcl::MB_OKCANCEL ? vcl::IDCANCEL : vcl::IDOK),
+        closeAnswer_(vcl::closeAnswer(buttons)),
         answer_(closeAnswer_) {
     const Face face = faceOf(vcl::TFont{});
     const std::string label = toLabel(text);
@@ -70,7 +95,8 @@ class MessageBoxWindow : public Fl_Double_Window {
     const int margin = scaled(kMargin);
     const int buttonWidth = scaled(kButtonWidth);
     const int buttonGap = scaled(kButtonGap);
-    const int buttonCount = buttons == vcl::MB_OKCANCEL ? 2 : 1;
+    const std::vector<ButtonSpec> specs = buttonsOf(buttons);
+    const int buttonCount = static_cast<int>(specs.size());
     const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
     const int textRight = textPlace.x + textPlace.w - kLabelInset;
     const int width = std::max({textRight + margin, buttonsWidth + 2 * margin, scaled(kMinWidth)});
@@ -86,14 +112,19 @@ class MessageBoxWindow : public Fl_Double_Window {
     message->labelsize(face.size);
     message->copy_label(label.c_str());
 
+    // Enter presses the default button, or the focused one (see PushButton); the default button
+    // has the focus as the box opens.
+    const int defaultAnswer = vcl::defaultAnswer(buttons);
     int left = (width - buttonsWidth) / 2;
-    Fl_Button* ok = addButton("OK", left, buttonsTop, face);
-    ok->shortcut(FL_Enter);
-    ok->callback(&MessageBoxWindow::answerOk, this);
-    if (buttonCount == 2) {
+    for (const ButtonSpec& spec : specs) {
+      const bool isDefault = spec.answer == defaultAnswer;
+      Fl_Button* button = addButton(spec.caption, left, buttonsTop, face, isDefault);
+      button->callback(&MessageBoxWindow::answered, static_cast<long>(spec.answer));
+      if (isDefault) {
+        button->shortcut(FL_Enter);
+        defaultButton_ = button;
+      }
       left += buttonWidth + buttonGap;
-      Fl_Button* cancel = addButton("Cancel", left, buttonsTop, face);
-      cancel->callback(&MessageBoxWindow::answerCancel, this);
     }
     end();
     copy_label(toDisplay(caption).c_str());
@@ -102,10 +133,14 @@ class MessageBoxWindow : public Fl_Double_Window {
   }
 
   int answer() const { return answer_; }
+  Fl_Button* defaultButton() const { return defaultButton_; }
 
  private:
-  Fl_Button* addButton(const char* caption, int left, int top, Face face) {
-    auto* button = new PushButton(left, top, scaled(kButtonWidth), scaled(kButtonHeight), caption);
+  Fl_Button* addButton(const char* caption, int left, int top, Face face, bool isDefault) {
+    const int width = scaled(kButtonWidth);
+    const int height = scaled(kButtonHeight);
+    PushButton* button = isDefault ? new DefaultButton(left, top, width, height, caption)
+                                   : new PushButton(left, top, width, height, caption);
     button->labelfont(face.font);
     button->labelsize(face.size);
     return button;
@@ -133,8 +168,10 @@ class MessageBoxWindow : public Fl_Double_Window {
     answer_ = answer;
     hide();
   }
-  static void answerOk(Fl_Widget*, void* box) { static_cast<MessageBoxWindow*>(box)->finish(vcl::IDOK); }
-  static void answerCancel(Fl_Widget*, void* box) { static_cast<MessageBoxWindow*>(box)->finish(vcl::IDCANCEL); }
+  // A button's callback, with the button's answer.
+  static void answered(Fl_Widget* button, long answer) {
+    static_cast<MessageBoxWindow*>(button->window())->finish(static_cast<int>(answer));
+  }
   // The close box and Escape.
   static void closed(Fl_Widget*, void* box) {
     auto* self = static_cast<MessageBoxWindow*>(box);
@@ -143,6 +180,7 @@ class MessageBoxWindow : public Fl_Double_Window {
 
   int closeAnswer_;
   int answer_;
+  Fl_Button* defaultButton_ = nullptr;
 };
 
 }  // namespace
@@ -153,6 +191,7 @@ int runMessageBox(const std::string& text, const std::string& caption, unsigned 
   MessageBoxWindow box(text, caption, buttons, over);
   Fl_Group::current(saved);
   box.show();
+  if (box.defaultButton() != nullptr) box.defaultButton()->take_focus();
   while (box.shown()) waitOnce();
   return box.answer();
 }

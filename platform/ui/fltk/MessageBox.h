@@ -1,7 +1,7 @@
 #pragma once
-// The message box: a small modal window with the caption as its title, the text, and OK or OK
-// and Cancel, without an icon, centred on the window it belongs to (the form the user works in)
-// or, without one, on the screen.
+// The message box: a small modal window with the caption as its title, the text, and OK, OK and
+// Cancel, or Yes and No, without an icon, centred on the window it belongs to (the form the user
+// works in) or, without one, on the screen.
 #include <string>
 
 class Fl_Window;
@@ -19,9 +19,11 @@ struct MessageTextPlace {
   bool wrap = false;
 };
 
-// Shows the box and waits; returns vcl::IDOK or vcl::IDCANCEL. Enter presses the focused
-// button (OK at first); Escape and the close box answer Cancel, or OK when that is the only
-// button. over: the window to centre on, nullptr for the screen.
+// Shows the box and waits; returns the button pressed (vcl::IDOK, IDCANCEL, IDYES, IDNO). The
+// default button (vcl::defaultAnswer: OK, Yes, or No with MB_DEFBUTTON2) is drawn framed and has
+// the focus as the box opens; Enter presses the focused button. Escape and the close box answer
+// vcl::closeAnswer (Cancel, No, or OK when that is the only button). over: the window to centre
+// on, nullptr for the screen.
 int runMessageBox(const std::string& text, const std::string& caption, unsigned buttons, Fl_Window* over = nullptr);
 
 }  // namespace ui::fltk

@@ -29,9 +29,28 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string buttonsName(unsigned buttons) { return buttons == vcl::MB_OKCANCEL ? "[OK] [Cancel]" : "[OK]"; }
+std::string answerName(int button) {
+  switch (button) {
+    case vcl::IDOK: return "OK";
+    case vcl::IDCANCEL: return "Cancel";
+    case vcl::IDYES: return "Yes";
+    case vcl::IDNO: return "No";
+    default: return "?";
+  }
+}
 
-std::string answerName(int button) { return button == vcl::IDCANCEL ? "Cancel" : button == vcl::IDOK ? "OK" : "?"; }
+// The buttons as the box shows them, left to right; a question names its default button.
+std::string buttonsName(unsigned buttons) {
+  if (buttons == vcl::MB_OKCANCEL) return "[OK] [Cancel]";
+  if ((buttons & vcl::MB_YESNO) != 0) return "[Yes] [No], default " + answerName(vcl::defaultAnswer(buttons));
+  return "[OK]";
+}
+
+// Whether the box has that button.
+bool hasButton(unsigned buttons, int button) {
+  if ((buttons & vcl::MB_YESNO) != 0) return button == vcl::IDYES || button == vcl::IDNO;
+  return button == vcl::IDOK || (button == vcl::IDCANCEL && buttons == vcl::MB_OKCANCEL);
+}
 
 // What a repainted control shows.
 std::string shownText(vcl::TControl& control) {
@@ -72,6 +91,7 @@ std::string Shown::describe() const {
 std::string TestBackend::Step::describe() const {
   switch (kind) {
     case Kind::Press: return "press " + answerName(button);
+    case Kind::Enter: return "Enter";
     case Kind::Pick: return "pick " + quoted(target);
     case Kind::Cancel: return "cancel";
     case Kind::Click: return "click " + target;
@@ -95,6 +115,8 @@ TestBackend& TestBackend::add(Step step) {
 }
 
 TestBackend& TestBackend::press(int button) { return add({Step::Kind::Press, button, {}, {}, 0}); }
+
+TestBackend& TestBackend::enter() { return add({Step::Kind::Enter, 0, {}, {}, 0}); }
 
 TestBackend& TestBackend::pick(std::string windowsPath, int filterIndex) {
   return add({Step::Kind::Pick, 0, std::move(windowsPath), {}, filterIndex});
@@ -170,11 +192,12 @@ int TestBackend::messageBox(const std::string& text, const std::string& caption,
   const std::string waiting = "the " + box.describe() + " waits for an answer";
   const Step step = take(waiting);
   int answer = 0;
-  if (step.kind == Step::Kind::Press &&
-      (step.button == vcl::IDOK || (step.button == vcl::IDCANCEL && buttons == vcl::MB_OKCANCEL))) {
+  if (step.kind == Step::Kind::Press && hasButton(buttons, step.button)) {
     answer = step.button;
+  } else if (step.kind == Step::Kind::Enter) {
+    answer = vcl::defaultAnswer(buttons);
   } else if (step.kind == Step::Kind::CloseBox) {
-    answer = buttons == vcl::MB_OKCANCEL ? vcl::IDCANCEL : vcl::IDOK;
+    answer = vcl::closeAnswer(buttons);
   } else {
     --next_;
     fail(waiting);
@@ -246,6 +269,7 @@ void TestBackend::act(vcl::TForm& form, const std::string& waiting) {
       tickTimers();
       return;
     case Step::Kind::Press:
+    case Step::Kind::Enter:
     case Step::Kind::Pick:
     case Step::Kind::Cancel:
       --next_;

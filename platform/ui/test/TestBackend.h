@@ -27,7 +27,7 @@ struct Shown {
   std::string name;     // the form, dialog or repainted control ("" for a message box)
   std::string caption;  // message box caption, form caption, dialog title
   std::string text;     // message box text; a repainted control's caption or text
-  unsigned buttons = 0;  // message box: vcl::MB_OK or vcl::MB_OKCANCEL
+  unsigned buttons = 0;  // message box: vcl::MB_OK, MB_OKCANCEL, MB_YESNO (| MB_DEFBUTTON2)
   // File dialogs.
   std::string filter;
   int filterIndex = 0;
@@ -35,7 +35,8 @@ struct Shown {
   std::string initialDir;
   std::string defaultExt;
   unsigned options = 0;
-  // How the script answered: "OK", "Cancel", "close box", the picked file, "" for no prompt.
+  // How the script answered: the message box's button pressed ("OK", "Cancel", "Yes", "No"), a
+  // file dialog's picked file or "Cancel"; "" for no prompt.
   std::string answer;
 
   std::string describe() const;
@@ -55,8 +56,12 @@ class TestBackend final : public vcl::Backend {
 
   // The script, taken in the order written.
 
-  // A message box: press vcl::IDOK or vcl::IDCANCEL (Cancel only where the box has it).
+  // A message box: press one of its buttons, vcl::IDOK or IDCANCEL, vcl::IDYES or IDNO.
   TestBackend& press(int button);
+  // A message box: the Enter key as it opens, which presses its default button (see
+  // vcl::defaultAnswer: OK; Yes, or No where the question makes No the default). The answer a
+  // person gives without choosing, as the console takes at the end of its input.
+  TestBackend& enter();
   // A file dialog: confirm the file (a Windows path); filterIndex 0 keeps the filter shown. A
   // file-open dialog with ofFileMustExist accepts only a file that exists.
   TestBackend& pick(std::string windowsPath, int filterIndex = 0);
@@ -68,7 +73,7 @@ class TestBackend final : public vcl::Backend {
   TestBackend& click(std::string name);
   // A modal form or the main window: replace the text of the edit box of that name.
   TestBackend& type(std::string name, std::string text);
-  // The close box of what is shown: a message box (Cancel, or OK when it has no Cancel), a
+  // The close box of what is shown: a message box (Cancel, No, or OK when it has neither), a
   // file dialog (cancel), a modal form or the main window (TForm::close).
   TestBackend& closeBox();
   // A modal form or the main window: one tick of every running timer.
@@ -102,7 +107,7 @@ class TestBackend final : public vcl::Backend {
 
  private:
   struct Step {
-    enum class Kind { Press, Pick, Cancel, Click, Type, CloseBox, Tick, WhileBusy };
+    enum class Kind { Press, Enter, Pick, Cancel, Click, Type, CloseBox, Tick, WhileBusy };
     Kind kind;
     int button = 0;  // for WhileBusy: the key, 0 for the close box
     std::string target;  // picked file, or the control's name

@@ -135,6 +135,19 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+// The model's buttons and answers stand for the values of windows.h's names (see Windows.h).
+UINT boxType(unsigned buttons) {
+  if (buttons == MB_YESNO || buttons == (MB_YESNO | MB_DEFBUTTON2)) return buttons;
+  return buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
+}
+
+int modelAnswer(unsigned buttons, int systemAnswer) {
+  const bool question = (buttons & MB_YESNO) != 0;
+  const bool isButton = question ? systemAnswer == IDYES || systemAnswer == IDNO
+                                 : systemAnswer == IDOK || (systemAnswer == IDCANCEL && buttons == MB_OKCANCEL);
+  return isButton ? systemAnswer : vcl::closeAnswer(buttons);
+}
+
 int fittedMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
   Fitting fitting;
   fitting.owner = owner;

@@ -10,7 +10,18 @@
 
 namespace ui::win32 {
 
-// As MessageBoxW (type: MB_OK or MB_OKCANCEL and the modality flags); the box is fitted.
+// As MessageBoxW (type: boxType's buttons and the modality flags); the box is fitted.
 int fittedMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
+// MessageBoxW's buttons for the model's (vcl::MessageBox's buttons): MB_OK, MB_OKCANCEL, MB_YESNO,
+// or MB_YESNO | MB_DEFBUTTON2 (the system then makes No the default button and gives it the
+// focus).
+UINT boxType(unsigned buttons);
+
+// The model's answer for what MessageBoxW returned: the button pressed when the box has it;
+// anything else (0 for a box that could not be shown, IDCANCEL from a question closed some way
+// of the system's own) the answer of the close box, so that a question is never answered Yes
+// that nobody said Yes to.
+int modelAnswer(unsigned buttons, int systemAnswer);
 
 }  // namespace ui::win32

@@ -53,14 +53,12 @@ class Win32Backend final : public vcl::Backend {
   }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned buttons) override {
-    const UINT type = buttons == MB_OKCANCEL ? MB_OKCANCEL : MB_OK;
     HWND owner = ownerWindow();
     const int answer = win32::fittedMessageBox(owner, win32::wideOf(text), win32::wideOf(caption),
-                                               type | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
+                                               win32::boxType(buttons) | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) |
+                                                   MB_SETFOREGROUND);
     ui::rethrowPending();
-    if (answer == IDOK) return IDOK;
-    // Cancel, or a box that could not be shown: the answer of its close box.
-    return buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
+    return win32::modelAnswer(buttons, answer);
   }
 
   std::optional<vcl::FileDialogChoice> runFileDialog(const vcl::TOpenDialog& dialog) override {

@@ -10,8 +10,12 @@
 namespace ui::win32::model {
 constexpr unsigned kOk = vcl::MB_OK;
 constexpr unsigned kOkCancel = vcl::MB_OKCANCEL;
+constexpr unsigned kYesNo = vcl::MB_YESNO;
+constexpr unsigned kDefaultButton2 = vcl::MB_DEFBUTTON2;
 constexpr int kIdOk = vcl::IDOK;
 constexpr int kIdCancel = vcl::IDCANCEL;
+constexpr int kIdYes = vcl::IDYES;
+constexpr int kIdNo = vcl::IDNO;
 constexpr unsigned short kEscape = vcl::VK_ESCAPE;
 constexpr vcl::TShortCut kF1 = vcl::VK_F1;
 }  // namespace ui::win32::model
@@ -21,5 +25,7 @@ constexpr vcl::TShortCut kF1 = vcl::VK_F1;
 // clang-format on
 
 static_assert(ui::win32::model::kOk == MB_OK && ui::win32::model::kOkCancel == MB_OKCANCEL);
+static_assert(ui::win32::model::kYesNo == MB_YESNO && ui::win32::model::kDefaultButton2 == MB_DEFBUTTON2);
 static_assert(ui::win32::model::kIdOk == IDOK && ui::win32::model::kIdCancel == IDCANCEL);
+static_assert(ui::win32::model::kIdYes == IDYES && ui::win32::model::kIdNo == IDNO);
 static_assert(ui::win32::model::kEscape == VK_ESCAPE && ui::win32::model::kF1 == VK_F1);

@@ -43,7 +43,8 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 // --- Message boxes ---
 
-TEST(ConsoleMessageBox, TakesOneLinePerPromptAndTheFirstButtonAtEndOfInput) {
+TEST(ConsoleMessageBox, TakesOneLinePerPromptAndTheDefaultButtonAtEndOfInput) {
+  constexpr unsigned kYesNoDefaultNo = vcl::MB_YESNO | vcl::MB_DEFBUTTON2;
   struct Case {
     unsigned buttons;
     std::string input;
@@ -63,6 +64,21 @@ TEST(ConsoleMessageBox, TakesOneLinePerPromptAndTheFirstButtonAtEndOfInput) {
       {vcl::MB_OKCANCEL, "1\r\n", vcl::IDOK, ""},  // a CR LF line
       {vcl::MB_OKCANCEL, "maybe\n2\n", vcl::IDCANCEL, ""},
       {vcl::MB_OKCANCEL, "", vcl::IDOK, ""},
+      {vcl::MB_YESNO, "1\nnext\n", vcl::IDYES, "next\n"},
+      {vcl::MB_YESNO, " yes \n", vcl::IDYES, ""},
+      {vcl::MB_YESNO, "2\nnext\n", vcl::IDNO, "next\n"},
+      {vcl::MB_YESNO, "NO\n", vcl::IDNO, ""},
+      {vcl::MB_YESNO, "close\n", vcl::IDNO, ""},  // the close box of a question is No
+      {vcl::MB_YESNO, "\nnext\n", vcl::IDYES, "next\n"},  // the default button
+      {vcl::MB_YESNO, "", vcl::IDYES, ""},
+      {vcl::MB_YESNO, "ok\n2\n", vcl::IDNO, ""},  // a question has no OK: asked again
+      {kYesNoDefaultNo, "\nnext\n", vcl::IDNO, "next\n"},
+      {kYesNoDefaultNo, "", vcl::IDNO, ""},  // end of input: No, never a Yes nobody gave
+      {kYesNoDefaultNo, "1\r\n", vcl::IDYES, ""},
+      {kYesNoDefaultNo, "Yes\n", vcl::IDYES, ""},
+      {kYesNoDefaultNo, "maybe\n\n", vcl::IDNO, ""},
+      {kYesNoDefaultNo, "close\n", vcl::IDNO, ""},
+      {kYesNoDefaultNo, "3\nyes\n", vcl::IDYES, ""},
   };
   for (const Case& c : cases) {
     Console console(c.input);
@@ -100,6 +116,28 @@ TEST(ConsoleMessageBox, TranscriptShowsCaptionExactTextAndButtons) {
     vcl::MessageBox("Done!", "-", vcl::MB_OK);
     EXPECT_EQ(console.transcript(),
               "message box: -\n| Done!\n? answer: 1 OK\n> x\n! answer 1 or OK\n? answer: 1 OK\n> \n");
+  }
+  {
+    // A question, No its default: a wrong answer, then the end of input.
+    Console console("ok\n");
+    vcl::MessageBox("2 files lie outside the family folder:\nC:\\Users\\Ann\\Pictures\\me.jpg\nCopy them in?", "Copy",
+                    vcl::MB_YESNO | vcl::MB_DEFBUTTON2);
+    EXPECT_EQ(console.transcript(),
+              "message box: Copy\n"
+              "| 2 files lie outside the family folder:\n"
+              "| C:\\Users\\Ann\\Pictures\\me.jpg\n"
+              "| Copy them in?\n"
+              "? answer: 1 Yes, 2 No\n"
+              "> ok\n"
+              "! answer 1 or Yes, 2 or No\n"
+              "? answer: 1 Yes, 2 No\n"
+              "! end of input: No\n");
+  }
+  {
+    // Yes its default.
+    Console console("");
+    vcl::MessageBox("Go on?", "Copy", vcl::MB_YESNO);
+    EXPECT_EQ(console.transcript(), "message box: Copy\n| Go on?\n? answer: 1 Yes, 2 No\n! end of input: Yes\n");
   }
 }
 

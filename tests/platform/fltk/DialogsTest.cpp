@@ -39,19 +39,37 @@ class Dialogs : public ::testing::Test {
   std::unique_ptr<vcl::Backend> backend_;
 };
 
+// Whether a button is drawn as the default one: framed dark all round, where a plain button's
+// top edge is light.
+bool drawnAsDefault(Fl_Window& window, Fl_Button& button) {
+  window.wait_for_expose();
+  window.redraw();
+  Fl::flush();
+  return corvane::testing::darkPixels(window, button.x(), button.y(), button.w(), 1) == button.w();
+}
+
 TEST_F(Dialogs, MessageBoxShowsCaptionTextAndButtonsWithoutIconAndAnswers) {
   struct Case {
     const char* what;
     unsigned buttons;
-    const char* action;  // a button's label, or "close" for the close box
+    std::vector<std::string> labels;  // left to right
+    const char* defaultButton;        // focused and drawn as the default as the box opens
+    const char* action;               // a button's label, or "close" for the close box
     int answer;
   };
+  constexpr unsigned kYesNoDefaultNo = vcl::MB_YESNO | vcl::MB_DEFBUTTON2;
   const Case cases[] = {
-      {"OK", vcl::MB_OK, "OK", vcl::IDOK},
-      {"OK box closed", vcl::MB_OK, "close", vcl::IDOK},
-      {"OK of two", vcl::MB_OKCANCEL, "OK", vcl::IDOK},
-      {"Cancel", vcl::MB_OKCANCEL, "Cancel", vcl::IDCANCEL},
-      {"OK/Cancel box closed", vcl::MB_OKCANCEL, "close", vcl::IDCANCEL},
+      {"OK", vcl::MB_OK, {"OK"}, "OK", "OK", vcl::IDOK},
+      {"OK box closed", vcl::MB_OK, {"OK"}, "OK", "close", vcl::IDOK},
+      {"OK of two", vcl::MB_OKCANCEL, {"OK", "Cancel"}, "OK", "OK", vcl::IDOK},
+      {"Cancel", vcl::MB_OKCANCEL, {"OK", "Cancel"}, "OK", "Cancel", vcl::IDCANCEL},
+      {"OK/Cancel box closed", vcl::MB_OKCANCEL, {"OK", "Cancel"}, "OK", "close", vcl::IDCANCEL},
+      {"Yes", vcl::MB_YESNO, {"Yes", "No"}, "Yes", "Yes", vcl::IDYES},
+      {"No", vcl::MB_YESNO, {"Yes", "No"}, "Yes", "No", vcl::IDNO},
+      {"Yes/No box closed", vcl::MB_YESNO, {"Yes", "No"}, "Yes", "close", vcl::IDNO},
+      {"Yes where No is the default", kYesNoDefaultNo, {"Yes", "No"}, "No", "Yes", vcl::IDYES},
+      {"No where No is the default", kYesNoDefaultNo, {"Yes", "No"}, "No", "No", vcl::IDNO},
+      {"Yes/No box closed where No is the default", kYesNoDefaultNo, {"Yes", "No"}, "No", "close", vcl::IDNO},
   };
   const std::string text = "Search Other Drives was specified but\nno other drive letters supplied.\nmail@home";
   for (const Case& c : cases) {
@@ -64,12 +82,16 @@ TEST_F(Dialogs, MessageBoxShowsCaptionTextAndButtonsWithoutIconAndAnswers) {
           << c.what << ": the text as given, \"@\" shown as itself";
       const std::vector<Fl_Button*> buttons = widgetsOf<Fl_Button>(*box);
       EXPECT_EQ(widgetsOf<Fl_Widget>(*box).size(), buttons.size() + 1) << c.what << ": no icon";
-      ASSERT_EQ(buttons.size(), c.buttons == vcl::MB_OKCANCEL ? 2u : 1u) << c.what;
-      EXPECT_STREQ(buttons[0]->label(), "OK");
-      if (buttons.size() == 2) {
-        EXPECT_STREQ(buttons[1]->label(), "Cancel");
-        EXPECT_LT(buttons[0]->x(), buttons[1]->x()) << "OK on the left";
-        EXPECT_EQ(buttons[0]->y(), buttons[1]->y());
+      ASSERT_EQ(buttons.size(), c.labels.size()) << c.what;
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->label(), c.labels[i]) << c.what;
+        if (i > 0) {
+          EXPECT_LT(buttons[i - 1]->x(), buttons[i]->x()) << c.what << ": " << c.labels[i - 1] << " on the left";
+          EXPECT_EQ(buttons[i - 1]->y(), buttons[i]->y()) << c.what;
+        }
+        const bool isDefault = c.labels[i] == c.defaultButton;
+        EXPECT_EQ(Fl::focus() == buttons[i], isDefault) << c.what << ": the focus on the default button only";
+        EXPECT_EQ(drawnAsDefault(*box, *buttons[i]), isDefault) << c.what << ": " << c.labels[i];
       }
       EXPECT_GT(box->w(), 2 * buttons.back()->w());
     });

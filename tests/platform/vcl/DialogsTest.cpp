@@ -10,28 +10,47 @@ namespace {
 
 struct BoxCase {
   unsigned buttons;
-  bool closeBox;
+  enum By { Press, CloseBox, Enter } by;
   int press;
   int expected;  // 0: the script does not fit the box
 };
 
 TEST(MessageBox, ReturnsTheButtonTheScriptPresses) {
+  constexpr unsigned kYesNoDefaultNo = vcl::MB_YESNO | vcl::MB_DEFBUTTON2;
   const BoxCase cases[] = {
-      {vcl::MB_OK, false, vcl::IDOK, vcl::IDOK},
-      {vcl::MB_OKCANCEL, false, vcl::IDOK, vcl::IDOK},
-      {vcl::MB_OKCANCEL, false, vcl::IDCANCEL, vcl::IDCANCEL},
-      {vcl::MB_OKCANCEL, true, 0, vcl::IDCANCEL},  // closing the box is Cancel
-      {vcl::MB_OK, true, 0, vcl::IDOK},            // ... or OK when there is no Cancel
-      {vcl::MB_OK, false, vcl::IDCANCEL, 0},       // no Cancel button to press
+      {vcl::MB_OK, BoxCase::Press, vcl::IDOK, vcl::IDOK},
+      {vcl::MB_OKCANCEL, BoxCase::Press, vcl::IDOK, vcl::IDOK},
+      {vcl::MB_OKCANCEL, BoxCase::Press, vcl::IDCANCEL, vcl::IDCANCEL},
+      {vcl::MB_OKCANCEL, BoxCase::CloseBox, 0, vcl::IDCANCEL},  // closing the box is Cancel
+      {vcl::MB_OK, BoxCase::CloseBox, 0, vcl::IDOK},            // ... or OK when there is no Cancel
+      {vcl::MB_OK, BoxCase::Press, vcl::IDCANCEL, 0},           // no Cancel button to press
+      {vcl::MB_YESNO, BoxCase::Press, vcl::IDYES, vcl::IDYES},
+      {vcl::MB_YESNO, BoxCase::Press, vcl::IDNO, vcl::IDNO},
+      {kYesNoDefaultNo, BoxCase::Press, vcl::IDYES, vcl::IDYES},
+      {kYesNoDefaultNo, BoxCase::Press, vcl::IDNO, vcl::IDNO},
+      {vcl::MB_YESNO, BoxCase::CloseBox, 0, vcl::IDNO},          // closing a question is No
+      {kYesNoDefaultNo, BoxCase::CloseBox, 0, vcl::IDNO},
+      {vcl::MB_YESNO, BoxCase::Press, vcl::IDOK, 0},             // a question has no OK
+      {vcl::MB_YESNO, BoxCase::Press, vcl::IDCANCEL, 0},
+      {vcl::MB_OKCANCEL, BoxCase::Press, vcl::IDYES, 0},         // ... and OK/Cancel no Yes or No
+      {vcl::MB_OK, BoxCase::Press, vcl::IDNO, 0},
+      // Enter: the default button.
+      {vcl::MB_OK, BoxCase::Enter, 0, vcl::IDOK},
+      {vcl::MB_OKCANCEL, BoxCase::Enter, 0, vcl::IDOK},
+      {vcl::MB_YESNO, BoxCase::Enter, 0, vcl::IDYES},
+      {kYesNoDefaultNo, BoxCase::Enter, 0, vcl::IDNO},
   };
   for (const BoxCase& c : cases) {
     ui::TestBackend ui;
-    c.closeBox ? ui.closeBox() : ui.press(c.press);
+    if (c.by == BoxCase::Press) ui.press(c.press);
+    if (c.by == BoxCase::CloseBox) ui.closeBox();
+    if (c.by == BoxCase::Enter) ui.enter();
+    const std::string what = "buttons " + std::to_string(c.buttons) + ", step " + ui.unusedSteps().front();
     if (c.expected == 0) {
-      EXPECT_THROW(vcl::MessageBox("text", "Guide Me", c.buttons), ui::UnexpectedPrompt);
+      EXPECT_THROW(vcl::MessageBox("text", "Guide Me", c.buttons), ui::UnexpectedPrompt) << what;
       continue;
     }
-    EXPECT_EQ(vcl::MessageBox("text", "Guide Me", c.buttons), c.expected);
+    EXPECT_EQ(vcl::MessageBox("text", "Guide Me", c.buttons), c.expected) << what;
   }
 }
 
@@ -48,6 +67,26 @@ TEST(MessageBox, RecordsExactTextCaptionAndButtons) {
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.buttons, vcl::MB_OK);
   EXPECT_EQ(box.answer, "OK");
+}
+
+TEST(MessageBox, RecordsAQuestionWithItsButtonsItsDefaultAndTheAnswer) {
+  ui::TestBackend ui;
+  ui.enter().press(vcl::IDYES).enter();
+  const std::string text = "3 files lie outside the family folder.\nCopy them into C:\\Family\\Gathered\\?";
+  vcl::MessageBox(text, "Copy", vcl::MB_YESNO | vcl::MB_DEFBUTTON2);
+  vcl::MessageBox(text, "Copy", vcl::MB_YESNO | vcl::MB_DEFBUTTON2);
+  vcl::MessageBox(text, "Copy", vcl::MB_YESNO);
+
+  ASSERT_EQ(ui.shown().size(), 3u);
+  EXPECT_EQ(ui.shown()[0].buttons, vcl::MB_YESNO | vcl::MB_DEFBUTTON2);
+  EXPECT_EQ(ui.shown()[0].answer, "No");
+  EXPECT_EQ(ui.shown()[0].describe(),
+            "message box \"Copy\": \"3 files lie outside the family folder.\\nCopy them into "
+            "C:\\\\Family\\\\Gathered\\\\?\" [Yes] [No], default No -> No");
+  EXPECT_EQ(ui.shown()[1].answer, "Yes");
+  EXPECT_EQ(ui.shown()[2].answer, "Yes");
+  EXPECT_NE(ui.shown()[2].describe().find("[Yes] [No], default Yes -> Yes"), std::string::npos)
+      << ui.shown()[2].describe();
 }
 
 TEST(MessageBox, UnforeseenBoxFailsWithItsCaptionAndText) {
@@ -69,8 +108,14 @@ TEST(MessageBox, WithoutAnyBackendThrows) {
 }
 
 TEST(MessageBox, OtherButtonSetsAreRefused) {
-  ui::TestBackend ui;
-  EXPECT_THROW(vcl::MessageBox("text", "caption", 0x3), std::invalid_argument);
+  constexpr unsigned kDefaultButton3 = 0x200;
+  const unsigned refused[] = {0x2, 0x3, 0x5, vcl::MB_DEFBUTTON2, vcl::MB_OKCANCEL | vcl::MB_DEFBUTTON2,
+                              vcl::MB_YESNO | kDefaultButton3};
+  for (unsigned buttons : refused) {
+    ui::TestBackend ui;
+    ui.press(vcl::IDOK);
+    EXPECT_THROW(vcl::MessageBox("text", "caption", buttons), std::invalid_argument) << buttons;
+  }
 }
 
 TEST(FileDialog, KeepsFilterAndFileNameBetweenExecutionsAndChangesOnlyOnConfirm) {

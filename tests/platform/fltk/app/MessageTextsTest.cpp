@@ -248,6 +248,7 @@ TEST_F(MessageTexts, ALineWiderThanTheScreenAllowsWrapsAndStaysAboveTheButtons) 
 }
 
 TEST_F(MessageTexts, KeysInAMessageBox) {
+  constexpr unsigned kYesNoDefaultNo = vcl::MB_YESNO | vcl::MB_DEFBUTTON2;
   struct Case {
     const char* what;
     unsigned buttons;
@@ -264,6 +265,14 @@ TEST_F(MessageTexts, KeysInAMessageBox) {
       {"Space on Cancel", vcl::MB_OKCANCEL, "Cancel", ' ', " ", vcl::IDCANCEL},
       {"Escape with Cancel", vcl::MB_OKCANCEL, "OK", FL_Escape, "\033", vcl::IDCANCEL},
       {"Escape with OK only", vcl::MB_OK, nullptr, FL_Escape, "\033", vcl::IDOK},
+      {"Enter as a question opens", vcl::MB_YESNO, nullptr, FL_Enter, "\r", vcl::IDYES},
+      {"Enter as a question whose default is No opens", kYesNoDefaultNo, nullptr, FL_Enter, "\r", vcl::IDNO},
+      {"keypad Enter as a question whose default is No opens", kYesNoDefaultNo, nullptr, FL_KP_Enter, "\r", vcl::IDNO},
+      {"Enter on Yes where No is the default", kYesNoDefaultNo, "Yes", FL_Enter, "\r", vcl::IDYES},
+      {"Enter on No", vcl::MB_YESNO, "No", FL_Enter, "\r", vcl::IDNO},
+      {"Space on Yes", kYesNoDefaultNo, "Yes", ' ', " ", vcl::IDYES},
+      {"Escape in a question", vcl::MB_YESNO, "Yes", FL_Escape, "\033", vcl::IDNO},
+      {"Escape in a question whose default is No", kYesNoDefaultNo, nullptr, FL_Escape, "\033", vcl::IDNO},
   };
   for (const Case& c : cases) {
     Script script;
