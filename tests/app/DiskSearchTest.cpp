@@ -1,5 +1,6 @@
 // The disk search as the run shows it: the progress line in Label3, the warning when files are
 // still missing, and the box that names a folder it cannot list.
+#include "app/PackerTexts.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/LinksOnDisk.h"
 
@@ -38,17 +39,19 @@ TEST_F(DiskSearchTest, FolderThatCannotBeListedIsNamedAndTheRunGoesOn) {
   addFile("D:\\me.jpg");
   installFamily(familyLinking({"Photos\\found.jpg", "Lost\\me.jpg", "Lost\\nowhere.jpg"}));
   ui_.click("cbCreateArchive").click("cbBruteForce").click("cbOtherDrives").type("ebOtherDrives", "XD").click("btnOK");
-  ui_.press(vcl::IDOK).press(vcl::IDOK).press(vcl::IDOK);  // opendir failed; not all found; the end
+  // opendir failed; not all found; No to copying D:\me.jpg in; the end
+  ui_.press(vcl::IDOK).press(vcl::IDOK).press(vcl::IDNO).press(vcl::IDOK);
 
   EXPECT_EQ(run(), -1);
 
   const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0].text, "opendir failed");
   EXPECT_EQ(boxes[0].caption, "X:\\");
   EXPECT_EQ(boxes[0].buttons, vcl::MB_OK);
   EXPECT_EQ(boxes[1].text, "Some files could not be found.");
-  EXPECT_EQ(boxes[2].caption, "Problem!");  // D:\me.jpg lies outside the family folder
+  EXPECT_EQ(boxes[2].caption, texts::kCopyInCaption);
+  EXPECT_EQ(boxes[3].caption, "Problem!");  // D:\me.jpg lies outside the family folder
   EXPECT_EQ(corvane::testing::linkPathOnDisk(databaseWidePath(), 2), "D:\\me.jpg") << "D: read after X:";
   EXPECT_EQ(pathsOf(form_->run().missingList), (std::vector<std::string>{"Lost\\nowhere.jpg"}));
   EXPECT_TRUE(ui_.unusedSteps().empty());

@@ -112,8 +112,8 @@ TEST_F(GatheringTest, YesCopiesEachFileOnceAndPointsEveryLinkAtItsCopy) {
   EXPECT_NE(journal.find("Link 4 (its second path)"), std::string::npos) << journal;
   EXPECT_EQ(fileBytes("C:\\Family\\tree (before Corvane).paf"), before_) << "the backup";
 
-  // A second run finds every file in the folder, and asks nothing.
-  ui_.click("cbCreateArchive").click("btnOK").press(vcl::IDOK);
+  // A second run (the options as they were left) finds every file in the folder, and asks nothing.
+  ui_.click("btnOK").press(vcl::IDOK);
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(lastMessage().caption, "-");
   EXPECT_TRUE(ui_.unusedSteps().empty());

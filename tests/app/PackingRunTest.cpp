@@ -58,7 +58,7 @@ TEST_F(PackingRunTest, OnlyMissingFilesStartWithAnEmptyLine) {
 TEST_F(PackingRunTest, OutsideFileIsAProblemNamingTheFolderTwice) {
   addFile("D:\\Pics\\a.jpg");
   installFamily(familyLinking({"D:\\Pics\\a.jpg"}));
-  ui_.click("btnOK").press(vcl::IDOK);  // archive on: the outside file still blocks it
+  ui_.click("btnOK").press(vcl::IDNO).press(vcl::IDOK);  // archive on: the outside file still blocks it
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(lastMessage().caption, "Problem!");
   const std::string text = lastMessage().text;
@@ -157,7 +157,8 @@ const RunEndCase kRunEnds[] = {
      [](ui::TestBackend& ui) { ui.click("cbCreateArchive").click("cbSearchAndRescue").click("btnOK").press(vcl::IDOK); },
      -1, texts::kStatusDone, "Photos\\me.jpg\n"},
     {"Problem", {"D:\\Pics\\a.jpg"}, {"D:\\Pics\\a.jpg"},
-     [](ui::TestBackend& ui) { ui.click("btnOK").press(vcl::IDOK); }, -1, texts::kStatusOutside, "D:\\Pics\\a.jpg\n"},
+     [](ui::TestBackend& ui) { ui.click("btnOK").press(vcl::IDNO).press(vcl::IDOK); }, -1, texts::kStatusOutside,
+     "D:\\Pics\\a.jpg\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ends, RunEndTest, ::testing::ValuesIn(kRunEnds),

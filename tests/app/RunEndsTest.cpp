@@ -74,7 +74,7 @@ const End kEnds[] = {
      "Done!"},
     {"FileOutsideTheFolder",
      {"C:\\Outside\\far.jpg"},
-     [](ui::TestBackend& ui) { ui.click("cbCreateArchive").click("btnOK").press(vcl::IDOK); },
+     [](ui::TestBackend& ui) { ui.click("cbCreateArchive").click("btnOK").press(vcl::IDNO).press(vcl::IDOK); },
      -1,
      "Problem!"},
     {"GuideMeCancelled",

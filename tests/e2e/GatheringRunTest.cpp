@@ -129,7 +129,7 @@ TEST_F(GatheringRun, UndoAfterCopyingPutsTheDatabaseBackAndKeepsTheCopies) {
       run("C:\\Family\\tree.paf", "OK\nYes\nOK\nUndo Corvane's last changes\u2026\nC:\\Family\\tree.paf\n1\n1\n");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_TRUE(shows(result.output, "|   why: copied in from C:\\Users\\Ann\\Pictures\\2019\\me.jpg\n")) << result.output;
-  EXPECT_TRUE(shows(result.output, "| is as it was before Corvane's last run.\n|\n| The copies Corvane made")) << result.output;
+  EXPECT_TRUE(shows(result.output, "| is as it was before Corvane's last run.\n| \n| The copies Corvane made")) << result.output;
   EXPECT_EQ(corvane::testing::readBytes(host("C:\\Family\\tree.paf")), image_.bytes());
   EXPECT_EQ(fileBytes("C:\\Family\\Gathered\\me (2).jpg"), kMe2019);
   expectOriginalsUnchanged();

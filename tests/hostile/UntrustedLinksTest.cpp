@@ -60,11 +60,19 @@ class LinkRunTest : public hostile::HostileRunTest {
   // Runs the installed family with the plain settings: the last box says how the run ended
   // ("Problem!", its caption, with files on the outside list; or "Done!" with none), and the
   // database holds `firstAfter` as the first link's path afterwards.
-  void expectRunEnds(const std::string& ending, const std::string& firstAfter) {
-    plainRun();
+  // A file outside is offered for copying in first (answered No); never one whose path lies in
+  // the folder and leads out through a link (`offered` false).
+  void expectRunEnds(const std::string& ending, const std::string& firstAfter, bool offered = true) {
+    if (ending == "Problem!" && offered) {
+      ui_.click("cbCreateArchive").click("cbSearchAndRescue").click("btnOK").press(vcl::IDNO).press(vcl::IDOK);
+    } else {
+      plainRun();
+    }
     EXPECT_EQ(run(), -1);
     const ui::Shown box = lastMessage();
     if (ending == "Problem!") {
+      const std::vector<ui::Shown> boxes = ui_.shown(ui::Shown::Kind::MessageBox);
+      EXPECT_EQ(boxes.size() >= 2 && boxes[boxes.size() - 2].caption == texts::kCopyInCaption, offered);
       EXPECT_EQ(box.caption, "Problem!") << box.text;
       EXPECT_TRUE(form_->run().outsideList != nullptr && form_->run().outsideList->hasEntries());
     } else {
@@ -157,7 +165,7 @@ TEST_P(LinkedFamilyRun, FileWhoseRealPlaceIsOutsideIsAProblem) {
   b.addIndividual();
   b.addMediaLink(fx::kOwnerIndividual, 1, row.first);
   installFamily(b.build());
-  expectRunEnds(row.ending, row.firstAfter);
+  expectRunEnds(row.ending, row.firstAfter, false);
   if (std::string(row.ending) == "Problem!") {
     EXPECT_EQ(pathsOf(form_->run().outsideList), std::vector<std::string>{row.first});
   }
