@@ -104,8 +104,13 @@ void PackingRun::repointAtCopies(const CopyInPlan& plan) {
     for (const auto& [path, which] : {std::pair{link->first, LinkPath::kFirst}, std::pair{link->second, LinkPath::kSecond}}) {
       const CopyInFile* copy = copyOf(path);
       if (copy == nullptr || !family->repoint(n, which, {copy->storedPath}, copy->storedPath)) continue;
-      copiedFrom.emplace(copy->storedPath, copy->source);
       linksChanged = true;
+      // Keyed by the path as the family file now gives it back, which its format may spell
+      // otherwise (a GEDCOM file stores "Gathered\me.jpg").
+      if (const std::optional<FamilyFile::Link> now = family->link(n)) {
+        const std::optional<std::string>& stored = which == LinkPath::kFirst ? now->first : now->second;
+        if (stored) copiedFrom.emplace(*stored, copy->source);
+      }
     }
   }
   noteLinkChanges([&copiedFrom](const std::string& now) {

@@ -153,6 +153,10 @@ TEST_P(GedcomRunTest, OpensListsRepairsCopiesInAndPacks) {
   EXPECT_EQ(corvane::testing::unpack(host(shape.archive), root_.makeFolder("unpacked")), expected);
   EXPECT_EQ(fileBytes(kOutside), kMe) << "the original stays";
   EXPECT_EQ(fileBytes("C:\\Family\\tree (before Corvane).ged"), before) << "the backup";
+  const std::string journal = fileBytes("C:\\Family\\tree (changed by Corvane).txt");
+  EXPECT_NE(journal.find("  why: copied in from C:\\Users\\Ann\\Pictures\\me at five, 1950.jpg\r\n"), std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("  why: picked by the user\r\n"), std::string::npos) << journal;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GedcomRunTest, ::testing::ValuesIn(kShapes),
