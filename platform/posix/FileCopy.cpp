@@ -13,6 +13,7 @@
 #include "platform/FileFaults.h"
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FailureReason.h"
 #include "platform/posix/FolderNames.h"
 
 namespace platform {
@@ -21,24 +22,6 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 constexpr char kScratchSuffix[] = ".partial";
 constexpr mode_t kPermissionBits = 07777;
-
-// Why a system call failed, as the user is told.
-std::string reasonOf(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk is full";
-    case EACCES:
-    case EPERM:
-      return "access is denied";
-    case EROFS:
-      return "the disk is read-only";
-    case EIO:
-      return "the disk failed";
-    default:
-      return std::strerror(error);
-  }
-}
 
 int openForReading(const std::string& host) {
   int fd = -1;

@@ -9,31 +9,10 @@
 
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
+#include "platform/posix/FailureReason.h"
 #include "platform/posix/FolderNames.h"
 
 namespace platform {
-namespace {
-
-// Why making a folder failed, as the user is told.
-std::string reasonOf(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk is full";
-    case EACCES:
-    case EPERM:
-      return "access is denied";
-    case EROFS:
-      return "the disk is read-only";
-    case EIO:
-      return "the disk failed";
-    default:
-      return std::strerror(error);
-  }
-}
-
-}  // namespace
-
 std::string makeFolder(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath, true);
   if (!host || host->empty()) return "the folder that is to hold it is not there";

@@ -4,30 +4,10 @@
 
 #include "platform/HostPath.h"
 #include "platform/WinPath.h"
+#include "platform/win32/FailureReason.h"
 #include "platform/win32/WideText.h"
 
 namespace platform {
-namespace {
-
-// Why making a folder failed, as the user is told.
-std::string reasonOf(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "the disk is full";
-    case ERROR_ACCESS_DENIED:
-      return "access is denied";
-    case ERROR_WRITE_PROTECT:
-      return "the disk is read-only";
-    case ERROR_PATH_NOT_FOUND:
-      return "the folder that is to hold it is not there";
-    default:
-      return "Windows refused it (error " + std::to_string(error) + ")";
-  }
-}
-
-}  // namespace
-
 std::string makeFolder(std::string_view windowsPath) {
   const std::optional<std::string> host = toHostPath(windowsPath, true);
   if (!host || host->empty()) return "the folder that is to hold it is not there";
