@@ -30,6 +30,7 @@
 #include "platform/ui/fltk/FltkBackend.h"
 #include "platform/vcl/Forms.h"
 #include "tests/platform/fltk/Driver.h"
+#include "tests/platform/fltk/app/MainWindowProbe.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -42,7 +43,12 @@ TOptionForm* OptionForm = nullptr;
 namespace fs = std::filesystem;
 using corvane::testing::findWidget;
 using corvane::testing::findWindow;
+using corvane::testing::ProcessEnded;
 using corvane::testing::Script;
+using corvane::testing::labelShowing;
+using corvane::testing::repaintEveryEntry;
+using corvane::testing::shot;
+using corvane::testing::throwProcessEnded;
 using corvane::testing::widgetsOf;
 
 constexpr const char* kMainTitle = texts::kCaption;
@@ -51,26 +57,9 @@ constexpr char kRecentTree[] = "&C:\\Family\\tree.paf";  // as the File menu sho
 // Folders the disk search reads before the one that holds far.jpg: time enough to stop it.
 constexpr int kBoxes = 1500;
 
-struct ProcessEnded {
-  int status;
-};
-[[noreturn]] void throwProcessEnded(int status) { throw ProcessEnded{status}; }
 
-// Every reading is the progress label's next repaint: the window takes its input at each entry.
-std::int64_t g_now = 0;
-std::int64_t repaintEveryEntry() { return g_now += kProgressRepaintMs; }
 
-std::string shot(const std::string& name) { return corvane::testing::screenshotFolder() + "/" + name; }
 
-// The label of the main window that shows the part, or nullptr.
-Fl_Box* labelShowing(const std::string& part) {
-  Fl_Window* window = findWindow(kMainTitle);
-  if (window == nullptr) return nullptr;
-  for (Fl_Box* box : widgetsOf<Fl_Box>(*window)) {
-    if (box->label() != nullptr && std::string(box->label()).find(part) != std::string::npos) return box;
-  }
-  return nullptr;
-}
 
 // The windows shown besides the main window, by title.
 std::vector<std::string> otherWindows() {

@@ -28,6 +28,7 @@
 #include "platform/ui/fltk/FltkBackend.h"
 #include "platform/vcl/Forms.h"
 #include "tests/platform/fltk/Driver.h"
+#include "tests/platform/fltk/app/MainWindowProbe.h"
 #include "tests/support/PafFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,7 +41,12 @@ TOptionForm* OptionForm = nullptr;
 
 using corvane::testing::findWidget;
 using corvane::testing::findWindow;
+using corvane::testing::ProcessEnded;
 using corvane::testing::Script;
+using corvane::testing::labelShowing;
+using corvane::testing::repaintEveryEntry;
+using corvane::testing::shot;
+using corvane::testing::throwProcessEnded;
 using corvane::testing::widgetAt;
 using corvane::testing::widgetsOf;
 
@@ -48,12 +54,7 @@ constexpr int kMenuBar = 19;
 // The main window is found by its caption.
 constexpr const char* kMainTitle = texts::kCaption;
 
-struct ProcessEnded {
-  int status;
-};
-[[noreturn]] void throwProcessEnded(int status) { throw ProcessEnded{status}; }
 
-std::string shot(const std::string& name) { return corvane::testing::screenshotFolder() + "/" + name; }
 
 // Passes everything to the window backend, and looks at the screen when the disk search shows
 // its progress line for the first time: the search takes no input, so only a repaint at once
