@@ -48,12 +48,12 @@ class DefaultButton : public PushButton {
 };
 
 // The buttons of a box, left to right, and the answer of each.
-struct ButtonSpec {
+struct ButtonChoice {
   const char* caption;
   int answer;
 };
 
-std::vector<ButtonSpec> buttonsOf(unsigned buttons) {
+std::vector<ButtonChoice> buttonsOf(unsigned buttons) {
   if ((buttons & vcl::MB_YESNO) != 0) return {{"Yes", vcl::IDYES}, {"No", vcl::IDNO}};
   if (buttons == vcl::MB_OKCANCEL) return {{"OK", vcl::IDOK}, {"Cancel", vcl::IDCANCEL}};
   return {{"OK", vcl::IDOK}};
@@ -95,8 +95,8 @@ class MessageBoxWindow : public Fl_Double_Window {
     const int margin = scaled(kMargin);
     const int buttonWidth = scaled(kButtonWidth);
     const int buttonGap = scaled(kButtonGap);
-    const std::vector<ButtonSpec> specs = buttonsOf(buttons);
-    const int buttonCount = static_cast<int>(specs.size());
+    const std::vector<ButtonChoice> choices = buttonsOf(buttons);
+    const int buttonCount = static_cast<int>(choices.size());
     const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
     const int textRight = textPlace.x + textPlace.w - kLabelInset;
     const int width = std::max({textRight + margin, buttonsWidth + 2 * margin, scaled(kMinWidth)});
@@ -116,10 +116,10 @@ class MessageBoxWindow : public Fl_Double_Window {
     // has the focus as the box opens.
     const int defaultAnswer = vcl::defaultAnswer(buttons);
     int left = (width - buttonsWidth) / 2;
-    for (const ButtonSpec& spec : specs) {
-      const bool isDefault = spec.answer == defaultAnswer;
-      Fl_Button* button = addButton(spec.caption, left, buttonsTop, face, isDefault);
-      button->callback(&MessageBoxWindow::answered, static_cast<long>(spec.answer));
+    for (const ButtonChoice& choice : choices) {
+      const bool isDefault = choice.answer == defaultAnswer;
+      Fl_Button* button = addButton(choice.caption, left, buttonsTop, face, isDefault);
+      button->callback(&MessageBoxWindow::answered, static_cast<long>(choice.answer));
       if (isDefault) {
         button->shortcut(FL_Enter);
         defaultButton_ = button;
