@@ -34,4 +34,17 @@ TEST_F(DroppedFilesTest, TheFirstDatabaseDroppedStartsARun) {
   EXPECT_EQ(ui_.shown(ui::Shown::Kind::ModalForm).size(), 1u);
 }
 
+// A GEDCOM file is a family file too: dropped, it starts a run and lists its photos.
+TEST_F(DroppedFilesTest, DroppedGedcomFileStartsARunOnIt) {
+  addFile("C:\\Family\\photos\\house.jpg");
+  addFile("C:\\Family\\tree.ged",
+          "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Marlow/\n1 OBJE\n"
+          "2 FILE photos\\house.jpg\n0 TRLR\n");
+  ui_.click("cbCreateArchive").click("btnOK").press(vcl::IDOK);  // "Done!"
+  EXPECT_EQ(drop({"C:\\Family\\notes.txt", "C:\\Family\\Tree.GED"}), -1);
+  EXPECT_EQ(form_->run().databasePath, "C:\\Family\\Tree.GED");
+  EXPECT_EQ(lastMessage().text, "Done!");
+  EXPECT_EQ(form_->Memo1->text().rfind("photos\\house.jpg", 0), 0u) << form_->Memo1->text();
+}
+
 }  // namespace
