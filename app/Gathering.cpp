@@ -13,7 +13,6 @@
 #include "media/CopyIn.h"
 #include "media/FileList.h"
 #include "media/LinkPlace.h"
-#include "media/Reports.h"
 
 namespace {
 

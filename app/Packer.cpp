@@ -2,10 +2,10 @@
 #include "app/Packer.h"
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "app/PackerTexts.h"
+#include "media/FamilyFile.h"
 #include "media/FileList.h"
 #include "media/PathParts.h"
 #include "platform/Cp1252.h"
@@ -52,17 +52,6 @@ CaptionParts splitCaption(const std::string& caption) {
 
 constexpr int kMinWidth = 300;
 constexpr int kMinHeight = 200;
-// Whether a path names a family file by its extension (a PAF database or a GEDCOM file),
-// letter case ignored.
-bool isFamilyFilePath(const std::string& path) {
-  for (const std::string_view extension : {".paf", ".ged"}) {
-    if (path.size() > extension.size() &&
-        platform::ansiToLower(path.substr(path.size() - extension.size())) == extension) {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 

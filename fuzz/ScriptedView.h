@@ -2,7 +2,7 @@
 // The fuzz target's view of a run: nobody before it, every question answered as a patient user
 // would. The options: list, rescue with Guide Me, no listing file, no archive. Each Guide Me
 // question is answered with a file of the name it asks for in C:\Family\Found\ (a few times a
-// run), then with Cancel; every message with OK.
+// run), then with Cancel; every message with OK, every question with its default button (No).
 #include <optional>
 #include <string>
 
@@ -26,7 +26,9 @@ class ScriptedView : public RunView {
     settings.createArchive = false;
     return settings;
   }
-  int showMessage(const std::string&, const std::string&, int) override { return vcl::IDOK; }
+  int showMessage(const std::string&, const std::string&, int buttons) override {
+    return (buttons & vcl::MB_YESNO) != 0 ? vcl::IDNO : vcl::IDOK;
+  }
   std::optional<std::string> pickFile(const FileQuestion& question) override {
     // "Where is NAME?"
     constexpr char kStart[] = "Where is ";

@@ -72,6 +72,11 @@ class FamilyFile {
   virtual std::string archiveExtension() const = 0;
 };
 
+// Whether a path names a family file Corvane takes, by its extension in any letter case: a
+// PAF database (".paf") or a GEDCOM file (".ged").
+bool isFamilyFilePath(const std::string& path);
+bool isGedcomPath(const std::string& path);
+
 // Opens the family file at that Windows path for reading and writing, by its kind (a ".ged"
 // is GEDCOM, anything else a PAF database). nullptr when it is no family file Corvane can use;
 // `why` then says why in a few words ("its header is damaged", "no individuals in it").

@@ -7,10 +7,20 @@
 #include "media/PafFamily.h"
 #include "platform/Cp1252.h"
 
+namespace {
+
+bool hasExtension(const std::string& path, std::string_view extension) {
+  return path.size() > extension.size() &&
+         platform::ansiToLower(path.substr(path.size() - extension.size())) == extension;
+}
+
+}  // namespace
+
+bool isGedcomPath(const std::string& path) { return hasExtension(path, ".ged"); }
+
+bool isFamilyFilePath(const std::string& path) { return hasExtension(path, ".paf") || isGedcomPath(path); }
+
 std::unique_ptr<FamilyFile> openFamilyFile(const std::string& path, std::string& why) {
-  constexpr std::string_view kGedcom = ".ged";
-  if (path.size() > kGedcom.size() && platform::ansiToLower(path.substr(path.size() - kGedcom.size())) == kGedcom) {
-    return openGedcomFamily(path, why);
-  }
+  if (isGedcomPath(path)) return openGedcomFamily(path, why);
   return PafFamily::open(path, why);
 }

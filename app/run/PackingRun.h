@@ -110,7 +110,7 @@ class PackingRun {
   // archiveFiles.
   std::vector<ListedFile> archiveList() const;
   // What the family file's archive is: ".zip", or ".gdz" for a GEDCOM 7 dataset.
-  std::string archiveExtension() const { return family != nullptr ? family->archiveExtension() : ".zip"; }
+  std::string archiveExtension() const { return family != nullptr ? family->archiveExtension() : kZipExtension; }
 
   // --- Backup and journal of the run's changes to the database (Backup.cpp) ---
   // Takes the links as the open family file holds them, and has the backup made before the

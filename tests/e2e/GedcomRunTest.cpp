@@ -2,8 +2,6 @@
 // listing says who uses the missing photo, Guide Me repairs it, the photo kept outside the
 // folder is copied in, and the archive (a zip, or a GEDZIP for GEDCOM 7) holds the file with
 // every photo. Only the FILE payloads of the .ged change; every other line keeps its bytes.
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -13,7 +11,6 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/GedcomFixture.h"
 
-namespace fs = std::filesystem;
 using corvane::testing::GedcomBuilder;
 using corvane::testing::GedcomCharset;
 using corvane::testing::LineEnd;
